@@ -1,0 +1,127 @@
+// The headless host: nothing here touches a display, a sound card or a real clock.
+#include <cstdio>
+#include <set>
+
+#include "headless.h"
+#include "host.h"
+
+namespace {
+
+struct HeadlessState {
+    uint32_t clock = 1000;
+    uint32_t flipAdvance = 0;
+    uint8_t keys[256] = {};
+    int32_t mouseDx = 0;
+    int32_t mouseDy = 0;
+    uint8_t buttons[4] = {};
+    uint32_t focusLosses = 0;
+    int closeRequests = 0;
+    std::set<std::string> failing;
+    std::vector<headless::MessageBoxRecord> boxes;
+    std::vector<std::string> problems;
+    headless::PresentHook presentHook;
+    int presents = 0;
+    std::vector<uint16_t> lastPresented;
+    bool cursorVisible = true;
+    bool windowOpen = false;
+    bool displayOpen = false;
+    std::string dataDir;
+};
+
+HeadlessState g_state;
+
+}  // namespace
+
+namespace headless {
+
+void Reset() { g_state = HeadlessState(); }
+void SetClock(uint32_t milliseconds) { g_state.clock = milliseconds; }
+uint32_t Clock() { return g_state.clock; }
+void SetFlipAdvance(uint32_t milliseconds) { g_state.flipAdvance = milliseconds; }
+void SetKey(int code, bool down) { g_state.keys[code & 0xFF] = down ? 0x80 : 0; }
+void ReleaseAllKeys() {
+    for (uint8_t& key : g_state.keys) key = 0;
+}
+void MoveMouse(int32_t dx, int32_t dy) {
+    g_state.mouseDx += dx;
+    g_state.mouseDy += dy;
+}
+void SetButtons(bool left, bool right) {
+    g_state.buttons[0] = left ? 0x80 : 0;
+    g_state.buttons[1] = right ? 0x80 : 0;
+}
+void LoseFocus() { ++g_state.focusLosses; }
+void RequestClose() { ++g_state.closeRequests; }
+void FailCall(const std::string& name) { g_state.failing.insert(name); }
+void ClearFailures() { g_state.failing.clear(); }
+const std::vector<MessageBoxRecord>& MessageBoxes() { return g_state.boxes; }
+const std::vector<std::string>& Problems() { return g_state.problems; }
+void SetPresentHook(PresentHook hook) { g_state.presentHook = std::move(hook); }
+int PresentCount() { return g_state.presents; }
+const std::vector<uint16_t>& LastPresented() { return g_state.lastPresented; }
+bool CursorVisible() { return g_state.cursorVisible; }
+bool WindowOpen() { return g_state.windowOpen; }
+bool DisplayOpen() { return g_state.displayOpen; }
+void SetInstalledDataDir(const std::string& directory) { g_state.dataDir = directory; }
+
+}  // namespace headless
+
+namespace host {
+
+uint32_t NowMs() { return g_state.clock; }
+void SleepMs(uint32_t milliseconds) { g_state.clock += milliseconds; }
+
+void CreateMainWindow(const char*, int, int, const IconImage*) { g_state.windowOpen = true; }
+void DestroyMainWindow() { g_state.windowOpen = false; }
+void SetCursorVisible(bool visible) { g_state.cursorVisible = visible; }
+
+bool OpenDisplay(int, int, std::string*) {
+    g_state.displayOpen = true;
+    return true;
+}
+
+void Present(const uint16_t* pixels, int width, int height) {
+    ++g_state.presents;
+    g_state.lastPresented.assign(pixels, pixels + size_t(width) * size_t(height));
+    if (g_state.presentHook) g_state.presentHook(pixels, width, height);
+    g_state.clock += g_state.flipAdvance;
+}
+
+void CloseDisplay() { g_state.displayOpen = false; }
+
+void PumpEvents() {}
+
+bool TakeCloseRequest() {
+    if (g_state.closeRequests == 0) return false;
+    --g_state.closeRequests;
+    return true;
+}
+
+uint32_t FocusLossCount() { return g_state.focusLosses; }
+
+void ReadKeyboard(uint8_t keys[256]) {
+    for (int i = 0; i < 256; ++i) keys[i] = g_state.keys[i];
+}
+
+void ReadMouse(int32_t* dx, int32_t* dy, uint8_t buttons[4]) {
+    *dx = g_state.mouseDx;
+    *dy = g_state.mouseDy;
+    g_state.mouseDx = g_state.mouseDy = 0;
+    for (int i = 0; i < 4; ++i) buttons[i] = g_state.buttons[i];
+}
+
+int ShowMessageBox(const char* caption, const char* text) {
+    g_state.boxes.push_back({caption, text});
+    return 1;  // answered OK
+}
+
+void ReportProblem(const std::string& line) {
+    g_state.problems.push_back(line);
+    std::fprintf(stderr, "orvane: %s\n", line.c_str());
+}
+
+bool ShouldFail(const char* call) { return g_state.failing.count(call) != 0; }
+
+std::string InstalledDataDir() { return g_state.dataDir; }
+
+}  // namespace host

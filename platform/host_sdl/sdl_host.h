@@ -1,0 +1,16 @@
+// State the desktop host's files share.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace sdl_host {
+
+// The game's window, or null before it is created and after it is destroyed.
+SDL_Window* Window();
+// Starts SDL's video and event subsystems once; false with the reason when
+// there is no display to be had.
+bool StartVideo(std::string* why);
+
+}  // namespace sdl_host

@@ -1,0 +1,140 @@
+#include "win_gdi.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "ddraw.h"
+#include "gdi_objects.h"
+
+namespace {
+
+std::unordered_map<void*, std::unique_ptr<HBITMAP__>> g_bitmaps;
+std::unordered_map<void*, std::unique_ptr<HDC__>> g_deviceContexts;
+HBRUSH__ g_blackBrush{0x00000000};
+
+// GDI's conversion to a 16-bit surface drops the low bits of each component.
+uint16_t ToRgb565(uint32_t rgb) {
+    uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return uint16_t(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
+}
+
+HDC RegisterDC(std::unique_ptr<HDC__> dc) {
+    HDC handle = dc.get();
+    g_deviceContexts[handle] = std::move(dc);
+    return handle;
+}
+
+}  // namespace
+
+namespace gdi {
+
+HBITMAP AdoptBitmap(std::unique_ptr<HBITMAP__> bitmap) {
+    HBITMAP handle = bitmap.get();
+    g_bitmaps[handle] = std::move(bitmap);
+    return handle;
+}
+
+bool IsBitmap(HGDIOBJ object) { return object != nullptr && g_bitmaps.count(object) != 0; }
+
+bool IsDeviceContext(HDC dc) { return dc != nullptr && g_deviceContexts.count(dc) != 0; }
+
+HDC CreateSurfaceDC(IDirectDrawSurface7* surface) {
+    auto dc = std::make_unique<HDC__>();
+    dc->surface = surface;
+    return RegisterDC(std::move(dc));
+}
+
+void DestroySurfaceDC(HDC dc) { g_deviceContexts.erase(dc); }
+
+int LiveObjectCount() { return int(g_bitmaps.size() + g_deviceContexts.size()); }
+
+}  // namespace gdi
+
+HDC CreateCompatibleDC(HDC) { return RegisterDC(std::make_unique<HDC__>()); }
+
+BOOL DeleteDC(HDC dc) {
+    if (!gdi::IsDeviceContext(dc) || dc->surface != nullptr) return FALSE;
+    g_deviceContexts.erase(dc);
+    return TRUE;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    if (!gdi::IsDeviceContext(dc) || !gdi::IsBitmap(object) || dc->surface != nullptr)
+        return nullptr;
+    HBITMAP previous = dc->selected;
+    dc->selected = static_cast<HBITMAP>(object);
+    return previous;
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    if (!gdi::IsBitmap(object)) return FALSE;
+    // A device context must not keep pointing at a bitmap that is gone.
+    for (auto& entry : g_deviceContexts)
+        if (entry.second->selected == object) entry.second->selected = nullptr;
+    g_bitmaps.erase(object);
+    return TRUE;
+}
+
+int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
+    if (!gdi::IsBitmap(object) || out == nullptr || size < int(sizeof(BITMAP))) return 0;
+    const HBITMAP__* bitmap = static_cast<HBITMAP>(object);
+    BITMAP info{};
+    info.bmWidth = bitmap->width;
+    info.bmHeight = bitmap->height;
+    info.bmWidthBytes = bitmap->width * 4;
+    info.bmPlanes = 1;
+    info.bmBitsPixel = 32;
+    std::memcpy(out, &info, sizeof info);
+    return int(sizeof info);
+}
+
+HGDIOBJ GetStockObject(int which) { return which == BLACK_BRUSH ? &g_blackBrush : nullptr; }
+
+BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, HDC src, int srcX,
+                int srcY, int srcWidth, int srcHeight, DWORD rop) {
+    if (rop != SRCCOPY || !gdi::IsDeviceContext(dest) || !gdi::IsDeviceContext(src)) return FALSE;
+    IDirectDrawSurface7* surface = dest->surface;
+    const HBITMAP__* bitmap = src->selected;
+    if (surface == nullptr || bitmap == nullptr) return FALSE;
+    if (destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
+
+    int x0 = std::max(destX, 0), x1 = std::min(destX + destWidth, surface->Width());
+    int y0 = std::max(destY, 0), y1 = std::min(destY + destHeight, surface->Height());
+    uint16_t* pixels = surface->Pixels();
+    for (int y = y0; y < y1; ++y) {
+        int sy = srcY + int(int64_t(y - destY) * srcHeight / destHeight);
+        if (sy < 0 || sy >= bitmap->height) continue;
+        const uint32_t* sourceRow = bitmap->pixels.data() + size_t(sy) * size_t(bitmap->width);
+        uint16_t* destRow = pixels + size_t(y) * size_t(surface->Width());
+        for (int x = x0; x < x1; ++x) {
+            int sx = srcX + int(int64_t(x - destX) * srcWidth / destWidth);
+            if (sx < 0 || sx >= bitmap->width) continue;
+            destRow[x] = ToRgb565(sourceRow[sx]);
+        }
+    }
+    return TRUE;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    if (!gdi::IsDeviceContext(dc)) return CLR_INVALID;
+    COLORREF previous = dc->textColor;
+    dc->textColor = color;
+    return previous;
+}
+
+int SetBkMode(HDC dc, int mode) {
+    if (!gdi::IsDeviceContext(dc) || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+    int previous = dc->backgroundMode;
+    dc->backgroundMode = mode;
+    return previous;
+}
+
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
+    if (!gdi::IsDeviceContext(dc) || dc->surface == nullptr || text == nullptr || length < 0)
+        return FALSE;
+    IDirectDrawSurface7* surface = dc->surface;
+    gdi::DrawText(surface->Pixels(), surface->Width(), surface->Height(), x, y, text, length,
+                  dc->textColor);
+    return TRUE;
+}

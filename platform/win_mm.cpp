@@ -1,0 +1,5 @@
+#include "win_mm.h"
+
+#include "host.h"
+
+DWORD timeGetTime() { return host::NowMs(); }

@@ -1,0 +1,39 @@
+// Turning finished canvases into the files the game and the desktop load.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+namespace artgen {
+
+struct Rgb8 {
+    uint8_t r = 0, g = 0, b = 0;
+};
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<Rgb8> pixels;  // top-down rows
+};
+
+// The game blits sprites with pure black as the colour key, and the key is
+// compared after packing to RGB565, so every visible pixel must stay clear of
+// the whole near-black range or it would punch a hole into the sprite.
+enum class Keying { Opaque, BlackIsTransparent };
+
+// `canvas` must be at scale 1 (see Canvas::downsampled).
+Image toImage(const Canvas& canvas, Keying keying);
+
+void writeBmp24(const std::string& path, const Image& image);
+
+using Palette16 = std::array<Rgb8, 16>;
+// Maps every pixel to its nearest palette entry.
+void writeBmp4(const std::string& path, const Image& image, const Palette16& palette);
+
+// RGBA, with the canvas coverage as alpha; `canvas` must be at scale 1.
+void writePng(const std::string& path, const Canvas& canvas);
+
+}  // namespace artgen

@@ -1,0 +1,102 @@
+// Draws every bitmap the game loads, plus its icons, into OUTDIR.
+// Runs at build time; the output is byte-identical on every run.
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+
+#include "canvas.h"
+#include "icons.h"
+#include "image_io.h"
+#include "slides.h"
+#include "sprites.h"
+#include "text.h"
+
+namespace {
+
+using namespace artgen;
+
+struct Picture {
+    const char* file;
+    int drawWidth, drawHeight;  // local size the drawing function uses
+    int scale;                  // supersampling factor
+    int width, height;          // size of the bitmap written
+    Keying keying;
+    std::function<void(Canvas&)> draw;
+};
+
+Canvas render(const Picture& picture) {
+    Canvas canvas(picture.drawWidth, picture.drawHeight, picture.scale);
+    picture.draw(canvas);
+    return canvas.downsampled(picture.width, picture.height);
+}
+
+Canvas renderIcon(IconVariant variant, int size) {
+    constexpr int kSupersample = 4;
+    Canvas canvas(size, size, kSupersample);
+    canvas.setView({static_cast<float>(size) / kIconSize, {}});
+    drawIcon(canvas, variant);
+    return canvas.downsampled(size, size);
+}
+
+void generate(const std::filesystem::path& outDir) {
+    const auto bitmaps = outDir / "bitmaps";
+    const auto icons = outDir / "icons";
+    std::filesystem::create_directories(bitmaps);
+    std::filesystem::create_directories(icons);
+
+    Typesetter type;
+    // Slides are keyed too, so however the game blits them no dark pixel of the scenery turns transparent.
+    constexpr Keying kKeyed = Keying::BlackIsTransparent;
+    const auto sprite = [](const char* file, int width, int height, std::function<void(Canvas&)> draw) {
+        return Picture{file, width, height, 4, width, height, kKeyed, std::move(draw)};
+    };
+    const auto slide = [&](const char* file, void (*draw)(Canvas&, Typesetter&)) {
+        return Picture{file, kSlideWidth, kSlideHeight, 2, kSlideWidth, kSlideHeight, kKeyed,
+                       [&type, draw](Canvas& c) { draw(c, type); }};
+    };
+    const Picture pictures[] = {
+        sprite("shipstill.bmp", kShipSize, kShipSize, [](Canvas& c) { drawShip(c, false); }),
+        sprite("shipmove.bmp", kShipSize, kShipSize, [](Canvas& c) { drawShip(c, true); }),
+        sprite("ufo.bmp", kSaucerWidth, kSaucerHeight, [](Canvas& c) { drawSaucer(c, SaucerKind::Slow); }),
+        sprite("ufo2.bmp", kSaucerWidth, kSaucerHeight, [](Canvas& c) { drawSaucer(c, SaucerKind::Fast); }),
+        {"enemyexplode.bmp", kExplosionShownWidth, kExplosionShownHeight, 2, kSaucerWidth, kSaucerHeight, kKeyed,
+         drawExplosion},
+        sprite("bombpowerup.bmp", kPowerUpSize, kPowerUpSize, [](Canvas& c) { drawPowerUp(c, PowerUp::Bomb); }),
+        sprite("extragunpowerup.bmp", kPowerUpSize, kPowerUpSize,
+               [](Canvas& c) { drawPowerUp(c, PowerUp::ExtraGuns); }),
+        sprite("rapidfirepowerup.bmp", kPowerUpSize, kPowerUpSize,
+               [](Canvas& c) { drawPowerUp(c, PowerUp::RapidFire); }),
+        sprite("napalm.bmp", kNapalmWidth, kNapalmHeight, drawNapalm),
+        slide("background.bmp", drawTitleSlide),
+        {"background2.bmp", kTaglineWidth, kTaglineHeight, 4, kTaglineWidth, kTaglineHeight, kKeyed,
+         [&type](Canvas& c) { drawTagline(c, type); }},
+        slide("background3.bmp", drawHowToPlaySlide),
+        slide("background4.bmp", drawGetReadySlide),
+    };
+    for (const Picture& picture : pictures) {
+        writeBmp24((bitmaps / picture.file).string(), toImage(render(picture), picture.keying));
+    }
+
+    writeBmp4((icons / "icon106.bmp").string(), toImage(renderIcon(IconVariant::Badge, kIconSize), Keying::Opaque),
+              iconPalette());
+    writeBmp4((icons / "icon108.bmp").string(), toImage(renderIcon(IconVariant::Plain, kIconSize), Keying::Opaque),
+              iconPalette());
+    writePng((icons / "orvane.png").string(), renderIcon(IconVariant::Badge, 128));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: orvane-artgen OUTDIR\n";
+        return 2;
+    }
+    try {
+        generate(argv[1]);
+    } catch (const std::exception& error) {
+        std::cerr << "orvane-artgen: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

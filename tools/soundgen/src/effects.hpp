@@ -1,0 +1,8 @@
+#pragma once
+#include <vector>
+
+// Each returns mono samples at kSampleRate, normalised below full scale and
+// faded at both ends so the game can start and cut them without a click.
+std::vector<double> makeSaucerExplosion();
+std::vector<double> makeSuperBombExplosion();
+std::vector<double> makeBombPickupChime();

@@ -1,0 +1,6 @@
+#pragma once
+#include "composer.hpp"
+
+#include <vector>
+
+const std::vector<Song>& allSongs();
