@@ -15,7 +15,14 @@ namespace {
 constexpr int kStepsPerBar = 16;
 constexpr int kTicksPerStep = kTicksPerQuarter / 4;
 
-enum Channel { kLeadChannel = 0, kLead2Channel = 1, kCompChannel = 2, kPadChannel = 3, kBassChannel = 4, kDrumChannel = 9 };
+enum Channel {
+    kLeadChannel = 0,
+    kLead2Channel = 1,
+    kCompChannel = 2,
+    kPadChannel = 3,
+    kBassChannel = 4,
+    kDrumChannel = 9, // General MIDI percussion
+};
 
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 int floorMod(int a, int b) { return a - floorDiv(a, b) * b; }
@@ -37,9 +44,9 @@ Chord parseChord(const std::string& token, const std::array<int, 7>& scale)
         beats = std::stoi(text.substr(colon + 1));
         text = text.substr(0, colon);
     }
-    int accidental = 0;
-    if (!text.empty() && (text[0] == 'b' || text[0] == '#')) {
-        accidental = text[0] == 'b' ? -1 : 1;
+    int flat = 0;
+    if (!text.empty() && text[0] == 'b') {
+        flat = 1;
         text = text.substr(1);
     }
     std::size_t numeralEnd = 0;
@@ -57,14 +64,12 @@ Chord parseChord(const std::string& token, const std::array<int, 7>& scale)
 
     Chord chord;
     chord.degree = static_cast<int>(found - std::begin(numerals));
-    chord.root = scale[static_cast<std::size_t>(chord.degree)] + accidental;
+    chord.root = scale[static_cast<std::size_t>(chord.degree)] - flat;
     chord.tones = {0, major ? 4 : 3, 7};
     if (suffix.find('o') != std::string::npos)
         chord.tones = {0, 3, 6};
     if (suffix.find("sus4") != std::string::npos)
         chord.tones[1] = 5;
-    if (suffix.find("sus2") != std::string::npos)
-        chord.tones[1] = 2;
     if (suffix.find("maj7") != std::string::npos)
         chord.tones.push_back(11);
     else if (suffix.find('7') != std::string::npos)

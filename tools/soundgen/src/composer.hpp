@@ -22,8 +22,8 @@
 // Comp and drum lanes: X accented hit, x hit, o ghost hit, '-' hold, '.' rest.
 //
 // Progressions are roman numerals on the song's scale: case gives the
-// quality, 'b'/'#' shift the root, suffixes o/7/maj7/sus4/sus2, ":N" lasts N
-// beats instead of a bar.
+// quality, a leading 'b' lowers the root, suffixes o/7/maj7/sus4 add colour,
+// ":N" lasts N beats instead of a bar.
 
 struct Voice {
     int program;

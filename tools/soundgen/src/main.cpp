@@ -39,7 +39,6 @@ int main(int argc, char** argv)
         for (const Song& song : allSongs()) {
             const auto path = soundDir / song.file;
             report(path, writeMidiFile(path.string(), composeSong(song)));
-            std::cout << path.string() << ": " << songSeconds(song) << " s\n";
         }
         return ok ? 0 : 1;
     } catch (const std::exception& e) {

@@ -154,16 +154,16 @@ Song synthesizer()
              {'d', "2-1-0-----------"}, {'e', "7-----5-4---2---"}, {'f', "4-5-7---5-4-2---"},
              {'g', "0-----------2-4-"}},
             {
-                {"i VI III VII", 1, "", Harmony::None, octaves, arp, true, &kKickOnly, &kSynthFill},
-                {"i VI III VII", 2, "abac abad", Harmony::None, octaves, arp, true, &kFourOnFloor, &kSynthFill},
+                {"i VImaj7 III VII", 1, "", Harmony::None, octaves, arp, true, &kKickOnly, &kSynthFill},
+                {"i VImaj7 III VII", 2, "abac abad", Harmony::None, octaves, arp, true, &kFourOnFloor, &kSynthFill},
                 {"VI VII i i iv VI VII VII", 1, "efef efeg", Harmony::None, octaves, arp, true, &kFourOnFloor,
                  &kSynthFill, 2},
-                {"i VI III VII", 1, "", Harmony::None, "R-------R-------", arp, true, nullptr, nullptr},
-                {"i VI III VII", 2, "abac abad", Harmony::ThirdBelow, octaves, arp, true, &kFourOnFloor,
+                {"i VImaj7 III VII", 1, "", Harmony::None, "R-------R-------", arp, true, nullptr, nullptr},
+                {"i VImaj7 III VII", 2, "abac abad", Harmony::ThirdBelow, octaves, arp, true, &kFourOnFloor,
                  &kSynthFill},
                 {"VI VII i i iv VI VII VII", 2, "efef efeg", Harmony::ThirdBelow, octaves, arp, true,
                  &kFourOnFloor, &kSynthFill, 2},
-                {"i VI III VII", 1, "a_b_", Harmony::None, octaves, arp, true, &kKickOnly, &kSynthFill},
+                {"i VImaj7 III VII", 1, "a_b_", Harmony::None, octaves, arp, true, &kKickOnly, &kSynthFill},
             }};
 }
 
@@ -187,7 +187,7 @@ Song triumph()
                  &kMarch, &kAnthemFill},
                 {"IV V iii vi ii V I I", 1, "efeg efed", Harmony::ThirdBelow, bass, fanfare, true, &kAnthem,
                  &kAnthemFill},
-                {"IV V I V", 1, "", Harmony::None, bass, fanfare, true, &kMarch, &kAnthemFill},
+                {"IV V I Vsus4:2 V:2", 1, "", Harmony::None, bass, fanfare, true, &kMarch, &kAnthemFill},
             }};
 }
 
@@ -233,7 +233,7 @@ Song runawayHereHeComes()
                  &kPursuitFill},
                 {"i i VI VI iv iv V V", 1, "abac abad", Harmony::ThirdBelow, pulse, pizz, true, &kPursuitFull,
                  &kPursuitFill},
-                {"i iv VI V", 2, "g_g_ gfd_", Harmony::None, "R-------R-------", pizz, true, &kPursuit,
+                {"i iv iio V", 2, "g_g_ gfd_", Harmony::None, "R-------R-------", pizz, true, &kPursuit,
                  &kPursuitFill},
                 {"VI VII i i VI VII V V", 2, "efeg efed", Harmony::OctaveBelow, pulse, pizz, true, &kPursuitFull,
                  &kPursuitFill},
