@@ -39,15 +39,18 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, std::string* why) {
     int64_t width, height;
     unsigned bitsPerPixel;
     uint32_t compression = 0;
+    uint32_t colorsUsed = 0;
     if (infoSize == 12) {
+        // The old header's sizes are unsigned: it has no top-down form.
         width = ReadU16(b, 18);
-        height = int16_t(ReadU16(b, 20));
+        height = ReadU16(b, 20);
         bitsPerPixel = ReadU16(b, 24);
     } else {
         width = int32_t(ReadU32(b, 18));
         height = int32_t(ReadU32(b, 22));
         bitsPerPixel = ReadU16(b, 28);
         compression = ReadU32(b, 30);
+        colorsUsed = ReadU32(b, 46);
     }
     int64_t rows = height < 0 ? -height : height;
     if (width <= 0 || rows == 0 || width > kMaxBitmapSide || rows > kMaxBitmapSide ||
@@ -58,6 +61,17 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, std::string* why) {
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 &&
         bitsPerPixel != 24 && bitsPerPixel != 32) {
         *why = "unsupported BMP depth";
+        return false;
+    }
+    if (bitsPerPixel <= 8 && colorsUsed > (1u << bitsPerPixel)) {
+        *why = "BMP palette larger than its depth allows";
+        return false;
+    }
+    // Run-length data exists only bottom-up at its own depth, bit fields only at 16 and 32 bits.
+    if ((compression == 1 && (bitsPerPixel != 8 || height < 0)) ||
+        (compression == 2 && (bitsPerPixel != 4 || height < 0)) ||
+        (compression == 3 && bitsPerPixel != 16 && bitsPerPixel != 32)) {
+        *why = "BMP compression does not fit its depth";
         return false;
     }
     if (pixelOffset >= b.size()) {

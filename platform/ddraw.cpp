@@ -24,6 +24,7 @@ const GUID IID_IDirectDraw7 = {0x15e65ec0, 0x3b9c, 0x11d2, {0xb9, 0x2f, 0x00, 0x
 namespace {
 
 int g_liveSurfaces = 0;
+std::vector<int> g_stretchColumns;
 
 // The only mode the stand-in can set: the game's fixed screen.
 constexpr int kModeWidth = 800;
@@ -32,6 +33,15 @@ constexpr int kModeBits = 16;
 constexpr int64_t kMaxSurfacePixels = 16 * 1024 * 1024;
 
 bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// Black and white, the colours the game clears to, repeat one byte: the C
+// library's memset, tuned to the machine, fills them fastest.
+void FillPixels(uint16_t* first, size_t count, uint16_t color) {
+    if ((color & 0xFF) == (color >> 8))
+        std::memset(first, color & 0xFF, count * sizeof(uint16_t));
+    else
+        std::fill_n(first, count, color);
+}
 
 }  // namespace
 
@@ -174,8 +184,14 @@ HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, IDirectDrawSurface7* source, L
         if (IsEmpty(visible)) return DD_OK;
         auto color = uint16_t(fx->dwFillColor);
         size_t span = size_t(visible.right - visible.left);
-        for (LONG y = visible.top; y < visible.bottom; ++y)
-            std::fill_n(pixels_.data() + size_t(y) * size_t(width_) + size_t(visible.left), span, color);
+        uint16_t* first = pixels_.data() + size_t(visible.top) * size_t(width_) + size_t(visible.left);
+        size_t rows = size_t(visible.bottom - visible.top);
+        // Whole rows lie end to end: one fill covers them all.
+        if (span == size_t(width_)) {
+            FillPixels(first, span * rows, color);
+        } else {
+            for (size_t y = 0; y < rows; ++y) FillPixels(first + y * size_t(width_), span, color);
+        }
         return DD_OK;
     }
 
@@ -194,10 +210,11 @@ HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, IDirectDrawSurface7* source, L
     const bool unscaled = destWidth == fromWidth && destHeight == fromHeight;
     const uint16_t key = source->sourceKey_;
     const size_t span = size_t(visible.right - visible.left);
-    // Column lookup shared by every row of a stretched copy.
-    std::vector<int> columns;
+    // Column lookup shared by every row of a stretched copy, kept between
+    // calls so that drawing a frame allocates nothing.
+    std::vector<int>& columns = g_stretchColumns;
     if (!unscaled) {
-        columns.resize(span);
+        if (columns.size() < span) columns.resize(span);
         for (size_t i = 0; i < span; ++i)
             columns[i] = int(from.left + (int64_t(visible.left) + int64_t(i) - dest.left) * fromWidth / destWidth);
     }
@@ -210,13 +227,15 @@ HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, IDirectDrawSurface7* source, L
             if (!keyed) {
                 std::memmove(out, first, span * sizeof(uint16_t));
             } else {
-                for (size_t i = 0; i < span; ++i)
-                    if (first[i] != key) out[i] = first[i];
+                // Written as a select rather than a skipped store, so the compiler can vectorise it.
+                for (size_t i = 0; i < span; ++i) out[i] = first[i] != key ? first[i] : out[i];
             }
+        } else if (!keyed) {
+            for (size_t i = 0; i < span; ++i) out[i] = in[columns[i]];
         } else {
             for (size_t i = 0; i < span; ++i) {
                 uint16_t pixel = in[columns[i]];
-                if (!keyed || pixel != key) out[i] = pixel;
+                out[i] = pixel != key ? pixel : out[i];
             }
         }
     }

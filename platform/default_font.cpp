@@ -94,17 +94,33 @@ const Glyph& GlyphFor(unsigned char code) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(rendered);
     if (argb == nullptr) return glyph;
-    // The rendered glyph spans the font's full line box, its left edge at the pen.
-    glyph.width = argb->w;
-    glyph.height = argb->h;
-    glyph.offsetX = 0;
-    glyph.offsetY = 0;
-    glyph.coverage.resize(size_t(argb->w) * size_t(argb->h));
-    for (int y = 0; y < argb->h; ++y) {
+    // The rendered glyph spans the font's full line box, its left edge at the
+    // pen. Only the box around its ink is kept: the rest would be blended with
+    // nothing in every frame.
+    auto alphaAt = [argb](int x, int y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
                                                             size_t(y) * size_t(argb->pitch));
-        for (int x = 0; x < argb->w; ++x)
-            glyph.coverage[size_t(y) * size_t(argb->w) + size_t(x)] = uint8_t(row[x] >> 24);
+        return uint8_t(row[x] >> 24);
+    };
+    int inkLeft = argb->w, inkRight = 0, inkTop = argb->h, inkBottom = 0;
+    for (int y = 0; y < argb->h; ++y) {
+        for (int x = 0; x < argb->w; ++x) {
+            if (alphaAt(x, y) == 0) continue;
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x + 1);
+            inkTop = std::min(inkTop, y);
+            inkBottom = std::max(inkBottom, y + 1);
+        }
+    }
+    if (inkLeft < inkRight) {
+        glyph.offsetX = inkLeft;
+        glyph.offsetY = inkTop;
+        glyph.width = inkRight - inkLeft;
+        glyph.height = inkBottom - inkTop;
+        glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.height));
+        for (int y = 0; y < glyph.height; ++y)
+            for (int x = 0; x < glyph.width; ++x)
+                glyph.coverage[size_t(y) * size_t(glyph.width) + size_t(x)] = alphaAt(inkLeft + x, inkTop + y);
     }
     SDL_FreeSurface(argb);
     return glyph;
@@ -136,12 +152,9 @@ void DrawText(uint16_t* pixels, int width, int height, int x, int y, const char*
         for (int gy = y0; gy < y1; ++gy) {
             const uint8_t* coverage = glyph.coverage.data() + size_t(gy) * size_t(glyph.width);
             uint16_t* row = pixels + size_t(top + gy) * size_t(width) + size_t(left);
-            for (int gx = x0; gx < x1; ++gx) {
-                uint32_t alpha = coverage[gx];
-                if (alpha == 0) continue;
-                row[gx] = alpha == 255 ? uint16_t(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3))
-                                       : Blend565(row[gx], r, g, b, alpha);
-            }
+            // The blend leaves a pixel as it was at no coverage and gives the text's
+            // own colour at full coverage, so it needs no branch and vectorises.
+            for (int gx = x0; gx < x1; ++gx) row[gx] = Blend565(row[gx], r, g, b, coverage[gx]);
         }
         pen += glyph.advance;
     }

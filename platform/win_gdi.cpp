@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "ddraw.h"
 #include "gdi_objects.h"
@@ -10,7 +11,10 @@
 namespace {
 
 std::unordered_map<void*, std::unique_ptr<HBITMAP__>> g_bitmaps;
-std::unordered_map<void*, std::unique_ptr<HDC__>> g_deviceContexts;
+// Only a few device contexts are ever alive at once. A released one is kept
+// for the next request, so the texts drawn in every frame allocate nothing.
+std::vector<std::unique_ptr<HDC__>> g_deviceContexts;
+std::vector<std::unique_ptr<HDC__>> g_spareContexts;
 HBRUSH__ g_blackBrush{0x00000000};
 
 // GDI's conversion to a 16-bit surface drops the low bits of each component.
@@ -19,10 +23,30 @@ uint16_t ToRgb565(uint32_t rgb) {
     return uint16_t(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | (b >> 3));
 }
 
-HDC RegisterDC(std::unique_ptr<HDC__> dc) {
-    HDC handle = dc.get();
-    g_deviceContexts[handle] = std::move(dc);
-    return handle;
+HDC NewDC() {
+    std::unique_ptr<HDC__> dc;
+    if (g_spareContexts.empty()) {
+        dc = std::make_unique<HDC__>();
+    } else {
+        dc = std::move(g_spareContexts.back());
+        g_spareContexts.pop_back();
+        *dc = HDC__();
+    }
+    g_deviceContexts.push_back(std::move(dc));
+    return g_deviceContexts.back().get();
+}
+
+std::vector<std::unique_ptr<HDC__>>::iterator FindDC(HDC dc) {
+    return std::find_if(g_deviceContexts.begin(), g_deviceContexts.end(),
+                        [dc](const std::unique_ptr<HDC__>& live) { return live.get() == dc; });
+}
+
+void RetireDC(HDC dc) {
+    auto found = FindDC(dc);
+    if (found == g_deviceContexts.end()) return;
+    g_spareContexts.push_back(std::move(*found));
+    *found = std::move(g_deviceContexts.back());
+    g_deviceContexts.pop_back();
 }
 
 }  // namespace
@@ -37,25 +61,25 @@ HBITMAP AdoptBitmap(std::unique_ptr<HBITMAP__> bitmap) {
 
 bool IsBitmap(HGDIOBJ object) { return object != nullptr && g_bitmaps.count(object) != 0; }
 
-bool IsDeviceContext(HDC dc) { return dc != nullptr && g_deviceContexts.count(dc) != 0; }
+bool IsDeviceContext(HDC dc) { return dc != nullptr && FindDC(dc) != g_deviceContexts.end(); }
 
 HDC CreateSurfaceDC(IDirectDrawSurface7* surface) {
-    auto dc = std::make_unique<HDC__>();
+    HDC dc = NewDC();
     dc->surface = surface;
-    return RegisterDC(std::move(dc));
+    return dc;
 }
 
-void DestroySurfaceDC(HDC dc) { g_deviceContexts.erase(dc); }
+void DestroySurfaceDC(HDC dc) { RetireDC(dc); }
 
 int LiveObjectCount() { return int(g_bitmaps.size() + g_deviceContexts.size()); }
 
 }  // namespace gdi
 
-HDC CreateCompatibleDC(HDC) { return RegisterDC(std::make_unique<HDC__>()); }
+HDC CreateCompatibleDC(HDC) { return NewDC(); }
 
 BOOL DeleteDC(HDC dc) {
     if (!gdi::IsDeviceContext(dc) || dc->surface != nullptr) return FALSE;
-    g_deviceContexts.erase(dc);
+    RetireDC(dc);
     return TRUE;
 }
 
@@ -70,8 +94,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 BOOL DeleteObject(HGDIOBJ object) {
     if (!gdi::IsBitmap(object)) return FALSE;
     // A device context must not keep pointing at a bitmap that is gone.
-    for (auto& entry : g_deviceContexts)
-        if (entry.second->selected == object) entry.second->selected = nullptr;
+    for (auto& dc : g_deviceContexts)
+        if (dc->selected == object) dc->selected = nullptr;
     g_bitmaps.erase(object);
     return TRUE;
 }

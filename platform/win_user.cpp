@@ -47,7 +47,8 @@ bool IsLiveWindow(HWND hwnd) {
 
 HWND MainWindow() { return g_windows.empty() ? nullptr : g_windows.front().get(); }
 
-// Several records load the same bitmap; a missing file is worth one line, not twenty.
+// Several records load the same bitmap; a missing file is worth one line, not
+// twenty. Each run of the game creates its own main window and says it again.
 void ReportMissingOnce(const std::string& name, const std::string& why) {
     if (g_reportedMissing.insert(name).second) host::ReportProblem(name + ": " + why);
 }
@@ -70,6 +71,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR caption, DWORD, int, int, i
         if (wc.name == className) found = &wc;
     if (found == nullptr) return nullptr;
 
+    g_reportedMissing.clear();
     auto window = std::make_unique<HWND__>();
     window->procedure = found->procedure;
     window->caption = caption ? caption : "";
@@ -160,10 +162,16 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     if (name == nullptr || !IS_INTRESOURCE(name)) return nullptr;
     std::string file = "icons\\icon" + std::to_string(reinterpret_cast<uintptr_t>(name)) + ".bmp";
     std::string path = ResolveDataPath(file.c_str());
-    if (path.empty()) return nullptr;
+    if (path.empty()) {
+        host::ReportProblem(file + ": no such icon file");
+        return nullptr;
+    }
     std::string why;
     auto icon = std::make_unique<HICON__>();
-    if (!DecodeBitmapFile(path, &icon->image, &why)) return nullptr;
+    if (!DecodeBitmapFile(path, &icon->image, &why)) {
+        host::ReportProblem(file + ": " + why);
+        return nullptr;
+    }
     g_icons.push_back(std::move(icon));
     return g_icons.back().get();
 }

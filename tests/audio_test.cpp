@@ -21,8 +21,17 @@ const char* const kSongFiles[] = {"sounds/heynow.mid",          "sounds/letsroll
                                   "sounds/synthesizer.mid",     "sounds/triumph.mid",
                                   "sounds/amazoniankiller.mid", "sounds/runawayherehecomes.mid"};
 
-// Runs each test in a fresh working directory holding the game's sound files;
-// the recording output only needs them to exist.
+// The smallest files the recording output takes for a sample and a song: it
+// checks their chunks, not their sound.
+const char kSilentWave[] = "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0"
+                           "data\0\0\0\0";
+const char kEmptySong[] = "MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xff\x2f\0";
+
+void WriteBytes(const fs::path& path, const char* bytes, size_t size) {
+    std::ofstream(path, std::ios::binary).write(bytes, std::streamsize(size));
+}
+
+// Runs each test in a fresh working directory holding the game's sound files.
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,8 +40,8 @@ protected:
         dir_ = pattern;
         previousDir_ = fs::current_path();
         fs::create_directory(dir_ / "sounds");
-        for (const char* file : kSampleFiles) std::ofstream(dir_ / file) << "RIFF";
-        for (const char* file : kSongFiles) std::ofstream(dir_ / file) << "MThd";
+        for (const char* file : kSampleFiles) WriteBytes(dir_ / file, kSilentWave, sizeof kSilentWave - 1);
+        for (const char* file : kSongFiles) WriteBytes(dir_ / file, kEmptySong, sizeof kEmptySong - 1);
         fs::current_path(dir_);
         headless::ClearSoundLog();
     }

@@ -16,7 +16,8 @@ struct HeadlessState {
     uint8_t buttons[4] = {};
     uint32_t focusLosses = 0;
     int closeRequests = 0;
-    std::set<std::string> failing;
+    // Looked up by the name as the layer passes it, with no string made per call.
+    std::set<std::string, std::less<>> failing;
     std::vector<headless::MessageBoxRecord> boxes;
     std::vector<std::string> problems;
     headless::PresentHook presentHook;

@@ -1,0 +1,199 @@
+// What a frame of the game costs on this machine, set against the least any
+// frame must do: clear one 800 x 600 RGB565 picture and copy it once.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/globals.h"
+#include "game_fixture.h"
+#include "headless.h"
+#include "headless_sound.h"
+#include "input/input.h"
+#include "rules/enemy_wave.h"
+#include "rules/frame.h"
+#include "rules/hits.h"
+#include "rules/powerups.h"
+#include "rules/weapons.h"
+#include "software_present.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr uint32_t kFrameMs = 16;
+
+void Floor(benchmark::State& state) {
+    std::vector<uint16_t> back(size_t(kWidth) * kHeight), front(back.size());
+    for (auto _ : state) {
+        std::memset(back.data(), 0, back.size() * sizeof(uint16_t));
+        benchmark::ClobberMemory();
+        std::memcpy(front.data(), back.data(), back.size() * sizeof(uint16_t));
+        benchmark::DoNotOptimize(front.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(back.size() * sizeof(uint16_t)));
+}
+
+// The busiest frame the rules allow at once: all twenty saucers falling, a
+// triple-shot volley in flight, the napalm rising into a saucer, a power-up
+// falling, the bomb banner among the texts, and a saucer ramming the ship.
+// Set again before every frame, so every frame is as busy.
+void SetUpHeavyPlay() {
+    g_score = 200000;
+    std::fill(std::begin(g_levelApplied), std::end(g_levelApplied), 1);
+    g_enemyCount = kEnemyTotal;
+    for (int i = 0; i < kEnemyTotal; ++i) {
+        g_enemies[i].SetPosition(20 + (i * 41) % 700, 20 + (i * 29) % 420);
+        g_enemies[i].speed = i % 2 == 0 ? 0.1f : 0.35f;
+    }
+    // The saucer the napalm burns, and the one ramming the ship.
+    g_enemies[kEnemyTotal - 2].SetPosition(720, 470);
+    g_enemies[kEnemyTotal - 1].SetPosition(g_ship->X() - 10, g_ship->Y() - 10);
+
+    g_tripleShot = 1;
+    g_shotsLive = 1;
+    for (Shot& shot : g_shots) shot.SetPosition(250, 520);
+    g_napalmLive = 1;
+    g_napalm->SetPosition(740, 480);
+    g_itemKind = 1;
+    g_itemKindChosen = true;
+    g_itemLive = 1;
+    g_items[g_itemKind].SetPosition(300, 460);
+    g_hasBomb = 1;
+    g_rapidFire = 0;
+}
+
+class HeavyPlay {
+public:
+    explicit HeavyPlay(benchmark::State& state) : state_(state) {
+        ResetGameState();
+        hwnd_ = CreateGameWindow();
+        if (GameInit(hwnd_) < 0) state.SkipWithError("the game did not start");
+        headless::SetFlipAdvance(kFrameMs);
+    }
+    ~HeavyPlay() {
+        headless::SetPresentHook(nullptr);
+        DestroyWindow(hwnd_);
+        ResetGameState();
+    }
+
+    void Run() {
+        for (auto _ : state_) {
+            state_.PauseTiming();
+            // The sound recorder keeps every event; a benchmark's millions would only measure its growth.
+            headless::ClearSoundLog();
+            SetUpHeavyPlay();
+            state_.ResumeTiming();
+            if (GameFrame(hwnd_) < 0) {
+                state_.SkipWithError("a frame failed");
+                break;
+            }
+        }
+    }
+
+private:
+    benchmark::State& state_;
+    HWND hwnd_ = nullptr;
+};
+
+void HeavyFrame(benchmark::State& state) { HeavyPlay(state).Run(); }
+
+void HeavyFramePresented(benchmark::State& state) {
+    SoftwarePresent screen(kWidth, kHeight);
+    if (!screen.Ready()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    HeavyPlay play(state);
+    headless::SetPresentHook([&screen](const uint16_t* pixels, int, int) { screen.Present(pixels); });
+    play.Run();
+}
+
+// From the entry point to the first picture on the screen; the title's
+// sleeps cost nothing on the virtual clock.
+void StartUp(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        ResetGameState();
+        Clock::time_point firstFlip;
+        headless::SetPresentHook([&firstFlip](const uint16_t*, int, int) {
+            if (headless::PresentCount() != 1) return;
+            firstFlip = Clock::now();
+            headless::SetKey(DIK_ESCAPE, true);
+        });
+        Clock::time_point start = Clock::now();
+        int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+        if (code != 0 || headless::PresentCount() == 0) {
+            state.SkipWithError("the game did not reach its first flip");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(firstFlip - start).count());
+    }
+    headless::SetPresentHook(nullptr);
+    ResetGameState();
+}
+
+BENCHMARK(Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HeavyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HeavyFramePresented)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StartUp)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The console table, and each figure kept for the closing comparison.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the figure: a busy machine
+        // makes single runs swing more than the differences measured here.
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration)
+                singles_[name] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void PrintSummary() const {
+        std::map<std::string, double> microseconds = medians_;
+        microseconds.insert(singles_.begin(), singles_.end());
+        auto floor = microseconds.find("Floor");
+        if (floor == microseconds.end() || floor->second <= 0.0) return;
+        const std::pair<const char*, const char*> figures[] = {
+            {"Floor", "floor (one fill, one copy)"},
+            {"HeavyFrame", "heavy frame"},
+            {"HeavyFramePresented", "heavy frame + present"},
+            {"StartUp", "start-up to first flip"},
+        };
+        std::printf("\n%-28s %12s %10s\n", "figure", "microseconds", "x floor");
+        for (const auto& [name, label] : figures) {
+            auto found = microseconds.find(name);
+            if (found == microseconds.end()) continue;
+            std::printf("%-28s %12.1f %10.2f\n", label, found->second, found->second / floor->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> medians_;
+    std::map<std::string, double> singles_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintSummary();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,302 @@
+// Bitmaps found by name, decoded at every common depth, copied onto surfaces,
+// and refused without leftovers when the file is missing or damaged.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bmp_writer.h"
+#include "ddraw.h"
+#include "display/bitmap_surface.h"
+#include "display/display.h"
+#include "display/draw.h"
+#include "game_fixture.h"
+#include "gdi_objects.h"
+#include "headless.h"
+
+namespace {
+
+constexpr uint32_t kCorner = 0xF81040;  // top-left strip: where a flipped decode shows first
+constexpr uint32_t kTop = 0x20C060;
+constexpr uint32_t kLeft = 0x3050F8;
+constexpr uint32_t kRest = 0xFCFCFC;
+
+uint16_t Packed(uint32_t rgb) { return PackRgb565(int(rgb >> 16), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)); }
+
+// 64 x 48, lopsided so that a picture read upside down or mirrored differs:
+// a 12-row strip along the top and a 16-column strip along the left.
+TestPicture LopsidedPicture(int colors) {
+    TestPicture picture = SolidPicture(64, 48, kRest);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            bool top = y < 12, left = x < 16;
+            uint32_t color = top && left ? kCorner : top ? kTop : left ? kLeft : kRest;
+            // Two colours only: the strips cross out each other where they meet.
+            if (colors == 2) color = top != left ? kCorner : kRest;
+            picture.pixels[size_t(y) * 64 + size_t(x)] = color;
+        }
+    return picture;
+}
+
+std::vector<uint8_t> ValidBmp24() { return EncodeBmp(LopsidedPicture(4), 24, false); }
+
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+class BitmapTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_EQ(DisplayInit(800, 600, 16, hwnd_), 0);
+        cwd_ = std::make_unique<WorkingDirectory>(scratch_.path());
+    }
+    void TearDown() override {
+        cwd_.reset();
+        GameTest::TearDown();
+    }
+    LPDIRECTDRAWSURFACE7 MakeSurface(int width, int height) {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof desc;
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        desc.dwWidth = DWORD(width);
+        desc.dwHeight = DWORD(height);
+        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+        LPDIRECTDRAWSURFACE7 surface = nullptr;
+        EXPECT_EQ(g_ddraw->CreateSurface(&desc, &surface, nullptr), DD_OK);
+        return surface;
+    }
+    static HBITMAP LoadFileBitmap(const char* name) {
+        return static_cast<HBITMAP>(
+            LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    }
+
+    ScratchDir scratch_;
+    std::unique_ptr<WorkingDirectory> cwd_;
+};
+
+struct DepthCase {
+    int bitsPerPixel;
+    bool topDown;
+    int colors;
+};
+
+class BitmapDepthTest : public BitmapTest, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(BitmapDepthTest, GivesASurfaceOfTheBitmapsSizeWithItsColours) {
+    const DepthCase& c = GetParam();
+    TestPicture picture = LopsidedPicture(c.colors);
+    WriteBmp(scratch_.path() / "bitmaps" / "pattern.bmp", picture, c.bitsPerPixel, c.topDown);
+
+    LPDIRECTDRAWSURFACE7 surface = LoadBitmapSurface("bitmaps\\pattern.bmp");
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->Width(), 64);
+    ASSERT_EQ(surface->Height(), 48);
+    int wrong = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (surface->Pixels()[y * 64 + x] != Packed(picture.At(x, y))) ++wrong;
+    EXPECT_EQ(wrong, 0);
+    surface->Release();
+    EXPECT_TRUE(headless::Problems().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, BitmapDepthTest,
+                         ::testing::Values(DepthCase{1, false, 2}, DepthCase{1, true, 2}, DepthCase{4, false, 4},
+                                           DepthCase{4, true, 4}, DepthCase{8, false, 4}, DepthCase{8, true, 4},
+                                           DepthCase{24, false, 4}, DepthCase{24, true, 4},
+                                           DepthCase{32, false, 4}, DepthCase{32, true, 4}),
+                         [](const ::testing::TestParamInfo<DepthCase>& info) {
+                             return std::to_string(info.param.bitsPerPixel) + "Bit" +
+                                    (info.param.topDown ? "TopDown" : "BottomUp");
+                         });
+
+struct BadFile {
+    const char* what;
+    std::vector<uint8_t> bytes;  // empty with absent set: no file at all
+    bool absent;
+};
+
+std::vector<BadFile> BadFiles() {
+    std::vector<BadFile> files;
+    files.push_back({"missing", {}, true});
+    files.push_back({"empty", {}, false});
+    files.push_back({"text", {'h', 'e', 'l', 'l', 'o', '\n'}, false});
+    std::vector<uint8_t> truncated = ValidBmp24();
+    truncated.resize(truncated.size() / 2);
+    files.push_back({"truncated pixels", truncated, false});
+    files.push_back({"truncated header", std::vector<uint8_t>(truncated.begin(), truncated.begin() + 30), false});
+
+    std::vector<uint8_t> huge = ValidBmp24();
+    PutU32(huge, 18, 100000);
+    PutU32(huge, 22, 100000);
+    files.push_back({"absurd dimensions", huge, false});
+    std::vector<uint8_t> widest = ValidBmp24();
+    PutU32(widest, 18, 0x7FFFFFFF);
+    PutU32(widest, 22, 0x80000000);
+    files.push_back({"extreme dimensions", widest, false});
+    std::vector<uint8_t> zero = ValidBmp24();
+    PutU32(zero, 18, 0);
+    files.push_back({"zero width", zero, false});
+    std::vector<uint8_t> pastEnd = ValidBmp24();
+    PutU32(pastEnd, 10, uint32_t(pastEnd.size()) + 1000);
+    files.push_back({"offset past the end", pastEnd, false});
+    std::vector<uint8_t> nearEnd = ValidBmp24();
+    PutU32(nearEnd, 10, uint32_t(nearEnd.size()) - 10);
+    files.push_back({"pixels reaching past the end", nearEnd, false});
+    std::vector<uint8_t> colors = EncodeBmp(LopsidedPicture(4), 8, false);
+    PutU32(colors, 46, 0xFFFFFFFF);
+    files.push_back({"absurd palette", colors, false});
+    std::vector<uint8_t> runLength = ValidBmp24();
+    PutU32(runLength, 30, 1);
+    files.push_back({"run-length data at 24 bits", runLength, false});
+
+    // The old 12-byte header keeps width and height in unsigned 16-bit fields:
+    // 65535 rows must be refused for want of data, not read as one row.
+    std::vector<uint8_t> core = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0,
+                                 0x40, 0, 0xFF, 0xFF, 1, 0, 24, 0};
+    core.resize(26 + 64 * 3, 0x80);
+    PutU32(core, 2, uint32_t(core.size()));
+    files.push_back({"tall old-style header", core, false});
+    return files;
+}
+
+TEST_F(BitmapTest, MissingOrDamagedFilesGiveNullAndLeaveNothingBehind) {
+    const int surfacesBefore = DirectDrawLiveSurfaceCount();
+    const int objectsBefore = gdi::LiveObjectCount();
+    size_t index = 0;
+    for (const BadFile& file : BadFiles()) {
+        std::string fileName = "bad" + std::to_string(index++) + ".bmp";
+        std::string name = "bitmaps\\" + fileName;
+        if (!file.absent) WriteBytes(scratch_.path() / "bitmaps" / fileName, file.bytes);
+        EXPECT_EQ(LoadBitmapSurface(name.c_str()), nullptr) << file.what;
+        EXPECT_EQ(DirectDrawLiveSurfaceCount(), surfacesBefore) << file.what;
+        EXPECT_EQ(gdi::LiveObjectCount(), objectsBefore) << file.what;
+        ASSERT_EQ(headless::Problems().size(), index) << file.what;
+        EXPECT_NE(headless::Problems().back().find(name), std::string::npos) << headless::Problems().back();
+    }
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+TEST_F(BitmapTest, ABackslashNameIsFoundInTheWorkingDirectoryThenInTheInstalledData) {
+    ScratchDir installed;
+    WriteBmp(installed.path() / "bitmaps" / "both.bmp", SolidPicture(10, 5, kTop));
+    WriteBmp(installed.path() / "bitmaps" / "installed.bmp", SolidPicture(12, 6, kTop));
+    WriteBmp(scratch_.path() / "bitmaps" / "both.bmp", SolidPicture(20, 7, kLeft));
+    headless::SetInstalledDataDir(installed.path().string());
+
+    struct Case {
+        const char* name;
+        int width, height;
+        uint32_t color;
+    };
+    const Case cases[] = {{"bitmaps\\both.bmp", 20, 7, kLeft}, {"bitmaps\\installed.bmp", 12, 6, kTop}};
+    for (const Case& c : cases) {
+        LPDIRECTDRAWSURFACE7 surface = LoadBitmapSurface(c.name);
+        ASSERT_NE(surface, nullptr) << c.name;
+        EXPECT_EQ(surface->Width(), c.width) << c.name;
+        EXPECT_EQ(surface->Height(), c.height) << c.name;
+        EXPECT_EQ(surface->Pixels()[0], Packed(c.color)) << c.name;
+        surface->Release();
+    }
+
+    headless::SetInstalledDataDir("");
+    EXPECT_EQ(LoadBitmapSurface("bitmaps\\installed.bmp"), nullptr);
+}
+
+TEST_F(BitmapTest, LoadingTheSameNameTwiceGivesTwoSurfaces) {
+    WriteBmp(scratch_.path() / "bitmaps" / "pattern.bmp", LopsidedPicture(4));
+    const int before = DirectDrawLiveSurfaceCount();
+    LPDIRECTDRAWSURFACE7 first = LoadBitmapSurfaceEx(g_ddraw, "bitmaps\\pattern.bmp", 0, 0);
+    LPDIRECTDRAWSURFACE7 second = LoadBitmapSurfaceEx(g_ddraw, "bitmaps\\pattern.bmp", 0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(DirectDrawLiveSurfaceCount(), before + 2);
+    first->Release();
+    second->Release();
+    EXPECT_EQ(DirectDrawLiveSurfaceCount(), before);
+}
+
+TEST_F(BitmapTest, AFailedSurfaceCreationGivesNullAndDeletesTheBitmap) {
+    WriteBmp(scratch_.path() / "bitmaps" / "pattern.bmp", LopsidedPicture(4));
+    const int surfacesBefore = DirectDrawLiveSurfaceCount();
+    const int objectsBefore = gdi::LiveObjectCount();
+    headless::FailCall("CreateSurface");
+    EXPECT_EQ(LoadBitmapSurface("bitmaps\\pattern.bmp"), nullptr);
+    EXPECT_EQ(DirectDrawLiveSurfaceCount(), surfacesBefore);
+    EXPECT_EQ(gdi::LiveObjectCount(), objectsBefore);
+}
+
+TEST_F(BitmapTest, CopyWithANullArgumentFailsWithoutTouchingAnything) {
+    WriteBmp(scratch_.path() / "bitmaps" / "pattern.bmp", LopsidedPicture(4));
+    HBITMAP bitmap = LoadFileBitmap("bitmaps\\pattern.bmp");
+    ASSERT_NE(bitmap, nullptr);
+    LPDIRECTDRAWSURFACE7 surface = MakeSurface(64, 48);
+    std::memset(surface->Pixels(), 0x5A, 64 * 48 * sizeof(uint16_t));
+    const int objects = gdi::LiveObjectCount();
+
+    EXPECT_EQ(CopyBitmapToSurface(surface, nullptr, 0, 0, 0, 0), E_FAIL);
+    EXPECT_EQ(CopyBitmapToSurface(nullptr, bitmap, 0, 0, 0, 0), E_FAIL);
+    EXPECT_EQ(CopyBitmapToSurface(nullptr, nullptr, 0, 0, 0, 0), E_FAIL);
+    EXPECT_EQ(gdi::LiveObjectCount(), objects);
+    EXPECT_EQ(surface->Pixels()[0], 0x5A5A);
+    EXPECT_EQ(surface->Pixels()[64 * 48 - 1], 0x5A5A);
+
+    surface->Release();
+    DeleteObject(bitmap);
+}
+
+TEST_F(BitmapTest, CopyScalesTheSourceAreaUpToTheWholeSurface) {
+    // A 4 x 3 grid of colours, one pixel each.
+    const uint32_t grid[3][4] = {{0xF80000, 0x00FC00, 0x0000F8, 0xF8FC00},
+                                 {0xF800F8, 0x00FCF8, 0x808080, 0x400020},
+                                 {0x102030, 0xC0A080, 0x08FC08, 0xF8F8F8}};
+    TestPicture picture = SolidPicture(4, 3, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) picture.pixels[size_t(y) * 4 + size_t(x)] = grid[y][x];
+    WriteBmp(scratch_.path() / "bitmaps" / "grid.bmp", picture);
+    HBITMAP bitmap = LoadFileBitmap("bitmaps\\grid.bmp");
+    ASSERT_NE(bitmap, nullptr);
+    LPDIRECTDRAWSURFACE7 surface = MakeSurface(64, 48);
+    const int objects = gdi::LiveObjectCount();
+
+    // The whole bitmap: every source pixel becomes a 16 x 16 block.
+    ASSERT_EQ(CopyBitmapToSurface(surface, bitmap, 0, 0, 0, 0), 0);
+    int wrong = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (surface->Pixels()[y * 64 + x] != Packed(grid[y / 16][x / 16])) ++wrong;
+    EXPECT_EQ(wrong, 0);
+
+    // The 2 x 1 area at (1, 2): each of its pixels covers half the surface.
+    ASSERT_EQ(CopyBitmapToSurface(surface, bitmap, 1, 2, 2, 1), 0);
+    wrong = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (surface->Pixels()[y * 64 + x] != Packed(grid[2][1 + x / 32])) ++wrong;
+    EXPECT_EQ(wrong, 0);
+
+    // No device context outlives the copy.
+    EXPECT_EQ(gdi::LiveObjectCount(), objects);
+    surface->Release();
+    DeleteObject(bitmap);
+}
+
+TEST_F(BitmapTest, ACopyWithoutASurfaceDeviceContextReportsTheFailure) {
+    WriteBmp(scratch_.path() / "bitmaps" / "pattern.bmp", LopsidedPicture(4));
+    HBITMAP bitmap = LoadFileBitmap("bitmaps\\pattern.bmp");
+    LPDIRECTDRAWSURFACE7 surface = MakeSurface(64, 48);
+    const int objects = gdi::LiveObjectCount();
+    headless::FailCall("GetDC");
+    EXPECT_EQ(CopyBitmapToSurface(surface, bitmap, 0, 0, 0, 0), DDERR_CANTCREATEDC);
+    EXPECT_EQ(gdi::LiveObjectCount(), objects);
+    headless::ClearFailures();
+    surface->Release();
+    DeleteObject(bitmap);
+}
+
+}  // namespace

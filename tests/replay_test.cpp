@@ -1,0 +1,275 @@
+// orvane-replay, run as its own process the way a person or another tool runs it:
+// each run starts from the game's fresh globals.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kTitleMs = 10600;
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+// The raw text of a top-level field's value in one trace line.
+std::string Field(const std::string& line, const std::string& name) {
+    std::string key = "\"" + name + "\": ";
+    size_t start = line.find(key);
+    if (start == std::string::npos) return "";
+    start += key.size();
+    int depth = 0;
+    size_t end = start;
+    for (; end < line.size(); ++end) {
+        char c = line[end];
+        if (c == '[' || c == '{') ++depth;
+        if ((c == ']' || c == '}') && depth-- == 0) break;
+        if (c == ',' && depth == 0) break;
+    }
+    return line.substr(start, end - start);
+}
+
+long long Number(const std::string& line, const std::string& name) {
+    std::string text = Field(line, name);
+    EXPECT_FALSE(text.empty()) << name << " missing in " << line;
+    return std::stoll(text);
+}
+
+// The names of a line's top-level fields, in order.
+std::vector<std::string> TopLevelKeys(const std::string& line) {
+    std::vector<std::string> keys;
+    int depth = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '[' || c == '{') ++depth;
+        if (c == ']' || c == '}') --depth;
+        if (c == '"') {
+            size_t close = line.find('"', i + 1);
+            if (depth == 1 && line.compare(close + 1, 1, ":") == 0) keys.push_back(line.substr(i + 1, close - i - 1));
+            i = close;
+        }
+    }
+    return keys;
+}
+
+// The format's frame hash: FNV-1a 64 over the RGB565 pixels' bytes, low byte first.
+std::string FrameHashOf(const std::vector<uint16_t>& pixels) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (uint16_t pixel : pixels) {
+        for (unsigned byte : {pixel & 0xFFu, unsigned(pixel) >> 8}) {
+            hash ^= byte;
+            hash *= 0x100000001b3ull;
+        }
+    }
+    char text[20];
+    std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+class ReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("orvane-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path WriteScript(const std::string& name, const std::string& text) {
+        fs::path path = dir_ / name;
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    RunResult Run(const std::string& arguments) {
+        fs::path output = dir_ / "output.txt";
+        std::string command = std::string(ORVANE_REPLAY) + " " + arguments + " >" + output.string() + " 2>&1";
+        int status = std::system(command.c_str());
+        std::ifstream in(output);
+        std::stringstream text;
+        text << in.rdbuf();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text.str()};
+    }
+
+    // Runs the script from the default clock and returns the trace's lines.
+    std::vector<std::string> Trace(const fs::path& script, const std::string& more = "") {
+        fs::path trace = dir_ / (script.stem().string() + ".jsonl");
+        RunResult run = Run("--script " + script.string() + " --trace " + trace.string() + " " + more);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::vector<std::string> lines;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ReplayTest, EveryKindOfLineDrivesItsFrame) {
+    fs::path script = WriteScript("every.txt",
+                                  "# comment\n"
+                                  "\n"
+                                  "   # indented comment\n"
+                                  "16 0 0 - -\n"
+                                  "20 5 -3 L -\n"
+                                  "\t \r\n"
+                                  "24 -5 3 R 1\n"
+                                  "16 +2 0 LR 2,SPACE\n"
+                                  "16 0 0 RL 0x07\n"
+                                  "33 0 0 - -\r\n");
+    std::vector<std::string> trace = Trace(script);
+    const uint32_t ms[] = {16, 20, 24, 16, 16, 33};
+    const char* songs[] = {"[]", "[]", "[0]", "[1]", "[5]", "[]"};
+    ASSERT_EQ(trace.size(), 7u);
+    EXPECT_EQ(TopLevelKeys(trace[0]), std::vector<std::string>{"init"});
+    EXPECT_EQ(Number(trace[0], "clock"), 1000);
+
+    const std::vector<std::string> frameKeys = {
+        "frame",     "clock",      "frameTime", "score",       "enemyCount", "ship",    "enemies",
+        "shots",     "napalm",     "items",     "shotsLive",   "napalmLive", "itemKind", "itemLive",
+        "itemElapsed", "hasBomb",  "tripleShot", "rapidFire",  "sounds",     "songs",   "frameHash"};
+    uint32_t clock = 1000 + kTitleMs;
+    for (int frame = 1; frame <= 6; ++frame) {
+        const std::string& line = trace[size_t(frame)];
+        SCOPED_TRACE(line);
+        clock += ms[frame - 1];
+        EXPECT_EQ(TopLevelKeys(line), frameKeys);
+        EXPECT_EQ(Number(line, "frame"), frame);
+        EXPECT_EQ(Number(line, "clock"), clock);
+        EXPECT_EQ(Number(line, "frameTime"), ms[frame - 1]);
+        EXPECT_EQ(Field(line, "songs"), songs[frame - 1]);
+        EXPECT_EQ(Field(line, "frameHash").size(), 18u);
+    }
+    // The ship follows the mouse motion of the frame's own line.
+    EXPECT_EQ(Field(trace[2], "ship").substr(0, 10), "[405, 537,");
+    EXPECT_EQ(Field(trace[3], "ship").substr(0, 10), "[400, 540,");
+    EXPECT_EQ(Field(trace[4], "ship").substr(0, 10), "[402, 540,");
+    EXPECT_EQ(Number(trace[2], "shotsLive"), 1);
+    EXPECT_EQ(Number(trace[3], "napalmLive"), 1);
+}
+
+TEST_F(ReplayTest, EscapeInTheScriptEndsTheRunAtThatFrame) {
+    fs::path script = WriteScript("escape.txt", "16 0 0 - -\n16 0 0 - ESC\n16 0 0 - -\n");
+    std::vector<std::string> trace = Trace(script);
+    ASSERT_EQ(trace.size(), 2u);
+    EXPECT_EQ(Number(trace[1], "frame"), 1);
+}
+
+TEST_F(ReplayTest, BadLinesAreRejectedWithTheirLineNumber) {
+    const struct {
+        const char* line;
+        const char* complaint;
+    } cases[] = {
+        {"16 0 0 -", "expected 5 fields"},
+        {"16 0 0 - - -", "found 6"},
+        {"-1 0 0 - -", "ms must be"},
+        {"1.5 0 0 - -", "ms must be"},
+        {"4294967296 0 0 - -", "ms must be"},
+        {"16 x 0 - -", "dx must be"},
+        {"16 0 2147483648 - -", "dy must be"},
+        {"16 0 0 LM -", "buttons must be"},
+        {"16 0 0 LL -", "given twice"},
+        {"16 0 0 - ENTER", "unknown key 'ENTER'"},
+        {"16 0 0 - 7", "unknown key '7'"},
+        {"16 0 0 - 0x100", "unknown key '0x100'"},
+        {"16 0 0 - SPACE,", "empty key name"},
+    };
+    fs::path trace = dir_ / "never.jsonl";
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.line);
+        fs::path script = WriteScript("bad.txt", std::string("# a valid start\n16 0 0 - -\n") + bad.line +
+                                                     "\n16 0 0 - -\n");
+        RunResult run = Run("--script " + script.string() + " --trace " + trace.string());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find(script.string() + ":3: "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(bad.complaint), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(trace));
+    }
+}
+
+TEST_F(ReplayTest, TwoRunsOfTheSameScriptGiveIdenticalTraces) {
+    std::string firing;
+    for (int frame = 0; frame < 40; ++frame) firing += frame % 7 == 3 ? "17 3 0 LR -\n" : "16 0 0 L -\n";
+    fs::path script = WriteScript("firing.txt", firing);
+    std::vector<std::string> first = Trace(script);
+    std::vector<std::string> second = Trace(script);
+    ASSERT_EQ(first.size(), 41u);
+    EXPECT_EQ(first, second);
+    // The run is worth comparing: a saucer is shot down along the way.
+    bool exploded = false;
+    for (const std::string& line : first) exploded = exploded || Field(line, "sounds") == "[\"explode\"]";
+    EXPECT_TRUE(exploded);
+}
+
+TEST_F(ReplayTest, ClockNearTheTopWrapsAndTheRunCompletes) {
+    // The first frame ends 8 ms before the wrap, so the second one spans it.
+    const uint32_t start = uint32_t(0x100000000ull - kTitleMs - 24);
+    fs::path script = WriteScript("wrap.txt", "16 0 0 - -\n16 0 0 - -\n16 0 0 - -\n");
+    std::vector<std::string> trace = Trace(script, "--clock " + std::to_string(start));
+    ASSERT_EQ(trace.size(), 4u);
+    EXPECT_EQ(Number(trace[0], "clock"), start);
+    const long long clocks[] = {4294967288ll, 8, 24};
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(trace[size_t(frame)]);
+        EXPECT_EQ(Number(trace[size_t(frame)], "clock"), clocks[frame - 1]);
+        EXPECT_EQ(Number(trace[size_t(frame)], "frameTime"), 16);
+        EXPECT_EQ(Number(trace[size_t(frame)], "itemElapsed"), 16 * frame);
+    }
+}
+
+TEST_F(ReplayTest, ShotsArePngsOfTheFlippedFrames) {
+    fs::path script = WriteScript("shots.txt", "16 0 0 - -\n16 0 0 L -\n16 9 0 - -\n16 9 0 - -\n");
+    fs::path shots = dir_ / "shots";
+    std::vector<std::string> trace = Trace(script, "--shots " + shots.string() + " --shot-every 2");
+    ASSERT_EQ(trace.size(), 5u);
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(shots)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"frame-000002.png", "frame-000004.png"}));
+
+    for (int frame : {2, 4}) {
+        SCOPED_TRACE(frame);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        std::string path = (shots / names[size_t(frame / 2 - 1)]).string();
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << image.message;
+        EXPECT_EQ(image.width, 800u);
+        EXPECT_EQ(image.height, 600u);
+        EXPECT_EQ(image.format, png_uint_32(PNG_FORMAT_RGB));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+
+        std::vector<uint16_t> pixels(800 * 600);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint16_t((rgb[i * 3] >> 3) << 11 | (rgb[i * 3 + 1] >> 2) << 5 | rgb[i * 3 + 2] >> 3);
+        EXPECT_EQ(FrameHashOf(pixels), Field(trace[size_t(frame)], "frameHash"));
+
+        // The ship is drawn where the trace puts it.
+        std::istringstream ship(Field(trace[size_t(frame)], "ship").substr(1));
+        int x = 0;
+        int y = 0;
+        char comma = 0;
+        ship >> x >> comma >> y;
+        int lit = 0;
+        for (int row = y; row < y + 40; ++row)
+            for (int column = x; column < x + 40; ++column) lit += pixels[size_t(row) * 800 + size_t(column)] != 0;
+        EXPECT_GT(lit, 100);
+    }
+}
+
+}  // namespace

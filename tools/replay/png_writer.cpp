@@ -1,0 +1,62 @@
+#include "png_writer.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Widening by repeating the top bits maps full scale to 255 and keeps the
+// 5- and 6-bit values recoverable from the top bits of each byte.
+png_byte Widen(unsigned value, int bits) { return png_byte((value << (8 - bits)) | (value >> (2 * bits - 8))); }
+
+struct PngFile {
+    std::FILE* file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngFile() {
+        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+        if (file != nullptr) std::fclose(file);
+    }
+};
+
+}  // namespace
+
+bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height, std::string* why) {
+    std::vector<png_byte> rows(size_t(width) * size_t(height) * 3);
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+        rows[i * 3 + 0] = Widen((pixels[i] >> 11) & 0x1F, 5);
+        rows[i * 3 + 1] = Widen((pixels[i] >> 5) & 0x3F, 6);
+        rows[i * 3 + 2] = Widen(pixels[i] & 0x1F, 5);
+    }
+    std::vector<png_bytep> rowPointers(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) rowPointers[size_t(y)] = &rows[size_t(y) * size_t(width) * 3];
+
+    PngFile out;
+    out.file = std::fopen(path.c_str(), "wb");
+    if (out.file == nullptr) {
+        *why = "can't create " + path;
+        return false;
+    }
+    out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (out.png != nullptr) out.info = png_create_info_struct(out.png);
+    if (out.info == nullptr) {
+        *why = "libpng could not start on " + path;
+        return false;
+    }
+    if (setjmp(png_jmpbuf(out.png))) {
+        *why = "libpng failed writing " + path;
+        return false;
+    }
+    png_init_io(out.png, out.file);
+    png_set_IHDR(out.png, out.info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(out.png, out.info, rowPointers.data());
+    png_write_png(out.png, out.info, PNG_TRANSFORM_IDENTITY, nullptr);
+    if (std::fflush(out.file) != 0 || std::ferror(out.file)) {
+        *why = "can't write " + path;
+        return false;
+    }
+    return true;
+}
