@@ -8,6 +8,7 @@
 #include "data_path.h"
 #include "host.h"
 #include "host_sound.h"
+#include "sound_files.h"
 
 // The handles the game holds. A record outlives the output it was loaded into,
 // with id 0, so a handle kept past FSOUND_Close stays safe to pass back.
@@ -60,7 +61,7 @@ int ClampToByte(int value) { return std::clamp(value, 0, 255); }
 // Resolves a game file name and hands it to one of the output's loaders.
 // Returns 0 after reporting why the file gave no sound.
 template <typename Loader>
-host::SoundId LoadFile(const char* name, Loader load) {
+host::SoundId LoadFile(const char* name, bool (*fileIsWhole)(const std::string&, std::string*), Loader load) {
     if (!Library().output || name == nullptr) return 0;
     std::string path = ResolveDataPath(name);
     if (path.empty()) {
@@ -68,6 +69,10 @@ host::SoundId LoadFile(const char* name, Loader load) {
         return 0;
     }
     std::string why;
+    if (!fileIsWhole(path, &why)) {
+        host::ReportProblem("cannot load sound file " + path + ": " + why);
+        return 0;
+    }
     host::SoundId id = load(*Library().output, path, &why);
     if (id == 0) host::ReportProblem("cannot load sound file " + path + ": " + why);
     return id;
@@ -106,8 +111,8 @@ void FSOUND_Close() {
 // Every slot index is as good as a free one, since slots never run out; samples
 // are read whole from their files and always play once, whatever the mode.
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* name, unsigned int, int, int) {
-    host::SoundId id = LoadFile(name, [](host::SoundOutput& output, const std::string& path,
-                                         std::string* why) { return output.LoadSample(path, why); });
+    host::SoundId id = LoadFile(name, CheckWaveFile, [](host::SoundOutput& output, const std::string& path,
+                                                        std::string* why) { return output.LoadSample(path, why); });
     if (id == 0) return nullptr;
     auto& samples = Library().samples;
     samples.push_back(std::make_unique<FSOUND_SAMPLE>(FSOUND_SAMPLE{id, kMaxVolume, kCentrePan}));
@@ -129,8 +134,8 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
 }
 
 FMUSIC_MODULE* FMUSIC_LoadSong(const char* name) {
-    host::SoundId id = LoadFile(name, [](host::SoundOutput& output, const std::string& path,
-                                         std::string* why) { return output.LoadSong(path, why); });
+    host::SoundId id = LoadFile(name, CheckMidiFile, [](host::SoundOutput& output, const std::string& path,
+                                                        std::string* why) { return output.LoadSong(path, why); });
     if (id == 0) return nullptr;
     auto& songs = Library().songs;
     songs.push_back(std::make_unique<FMUSIC_MODULE>(FMUSIC_MODULE{id, kMaxVolume}));

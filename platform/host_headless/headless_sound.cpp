@@ -1,9 +1,5 @@
 #include "headless_sound.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "host_sound.h"
@@ -30,55 +26,6 @@ std::vector<std::string> PathsOf(SoundEvent::Kind kind) {
     return paths;
 }
 
-uint32_t ReadLittle32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-uint32_t ReadBig32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | uint32_t(b[at + 3]);
-}
-bool TagAt(const std::vector<uint8_t>& b, size_t at, const char* tag) {
-    return at + 4 <= b.size() && std::equal(tag, tag + 4, b.begin() + long(at));
-}
-
-// Nothing here decodes sound, yet a file the mixer could not play must be
-// refused as the mixer would refuse it: the chunks it needs, whole.
-bool LooksLikeWave(const std::vector<uint8_t>& b, std::string* why) {
-    if (!TagAt(b, 0, "RIFF") || !TagAt(b, 8, "WAVE")) {
-        *why = "not a RIFF/WAVE file";
-        return false;
-    }
-    bool format = false;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        uint64_t end = at + 8 + uint64_t(ReadLittle32(b, at + 4));
-        if (end > b.size()) break;
-        if (TagAt(b, at, "fmt ")) format = true;
-        if (TagAt(b, at, "data")) {
-            if (format) return true;
-            break;
-        }
-        at = size_t(end + (end & 1));
-    }
-    *why = "the WAVE file's format or data chunk is missing or cut short";
-    return false;
-}
-
-bool LooksLikeMidi(const std::vector<uint8_t>& b, std::string* why) {
-    if (!TagAt(b, 0, "MThd") || b.size() < 14 || ReadBig32(b, 4) < 6) {
-        *why = "not a MIDI file";
-        return false;
-    }
-    unsigned tracks = unsigned(b[10]) << 8 | b[11];
-    uint64_t at = 8 + uint64_t(ReadBig32(b, 4));
-    for (unsigned i = 0; i < tracks; ++i) {
-        if (!TagAt(b, size_t(at), "MTrk") || at + 8 > b.size()) break;
-        at += 8 + uint64_t(ReadBig32(b, size_t(at) + 4));
-        if (at > b.size()) break;
-        if (i + 1 == tracks) return true;
-    }
-    *why = "the MIDI file's tracks are missing or cut short";
-    return false;
-}
-
 class RecordingSoundOutput : public host::SoundOutput {
 public:
     bool Open(int mixRate, int channels, std::string* why) override {
@@ -96,12 +43,12 @@ public:
         Record({SoundEvent::Kind::Close, ""});
     }
 
-    host::SoundId LoadSample(const std::string& path, std::string* why) override {
-        return Load(SoundEvent::Kind::LoadSample, path, LooksLikeWave, why);
+    host::SoundId LoadSample(const std::string& path, std::string*) override {
+        return Load(SoundEvent::Kind::LoadSample, path);
     }
 
-    host::SoundId LoadSong(const std::string& path, std::string* why) override {
-        return Load(SoundEvent::Kind::LoadSong, path, LooksLikeMidi, why);
+    host::SoundId LoadSong(const std::string& path, std::string*) override {
+        return Load(SoundEvent::Kind::LoadSong, path);
     }
 
     // Free channels are handed out in turn, so overlapping voices show up on
@@ -141,15 +88,8 @@ public:
     }
 
 private:
-    host::SoundId Load(SoundEvent::Kind kind, const std::string& path,
-                       bool (*fileIsSound)(const std::vector<uint8_t>&, std::string*), std::string* why) {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
-            *why = "the file can't be opened";
-            return 0;
-        }
-        std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        if (!fileIsSound(bytes, why)) return 0;
+    // The sound layer has already checked the file; nothing here decodes it.
+    host::SoundId Load(SoundEvent::Kind kind, const std::string& path) {
         host::SoundId id = ++lastId_;
         paths_[id] = path;
         Record({kind, path});
