@@ -27,9 +27,10 @@ void ReleaseAndClear(Interface*& object) {
 int DisplayInit(int width, int height, int bitsPerPixel, HWND hwnd) {
     LPDIRECTDRAW first = nullptr;
     if (FAILED(DirectDrawCreate(nullptr, &first, nullptr))) return Fail(hwnd, "Could not create ddtemp");
-    if (FAILED(first->QueryInterface(IID_IDirectDraw7, reinterpret_cast<void**>(&g_ddraw))))
-        return Fail(hwnd, "Could not QueryInterface");
+    // The first device is only a way to the seventh version; it goes whether or not that was had.
+    HRESULT queried = first->QueryInterface(IID_IDirectDraw7, reinterpret_cast<void**>(&g_ddraw));
     first->Release();
+    if (FAILED(queried)) return Fail(hwnd, "Could not QueryInterface");
 
     if (FAILED(g_ddraw->SetCooperativeLevel(hwnd, DDSCL_FULLSCREEN | DDSCL_ALLOWREBOOT | DDSCL_EXCLUSIVE)))
         return Fail(hwnd, "Could not SetCooperativeLevel");
