@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,26 @@
 #include "rules/powerups.h"
 #include "rules/weapons.h"
 #include "software_present.h"
+
+// Every C++ allocation of the process is counted, so that a benchmark can
+// show how many its timed work makes.
+namespace {
+size_t g_allocations = 0;
+}  // namespace
+
+// GCC takes the free() in a replaced operator delete, once inlined into its
+// callers, for a mismatch with their new; pairing the replacements over
+// malloc and free is the standard's own way to replace them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(size_t size) {
+    ++g_allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -77,6 +99,9 @@ public:
         hwnd_ = CreateGameWindow();
         if (GameInit(hwnd_) < 0) state.SkipWithError("the game did not start");
         headless::SetFlipAdvance(kFrameMs);
+        // The first frame opens the font and fills the glyph cache; the ones measured are the frames after it.
+        SetUpHeavyPlay();
+        if (GameFrame(hwnd_) < 0) state.SkipWithError("the first frame failed");
     }
     ~HeavyPlay() {
         headless::SetPresentHook(nullptr);
@@ -85,17 +110,23 @@ public:
     }
 
     void Run() {
+        size_t allocations = 0;
         for (auto _ : state_) {
             state_.PauseTiming();
             // The sound recorder keeps every event; a benchmark's millions would only measure its growth.
             headless::ClearSoundLog();
             SetUpHeavyPlay();
+            size_t before = g_allocations;
             state_.ResumeTiming();
-            if (GameFrame(hwnd_) < 0) {
+            int result = GameFrame(hwnd_);
+            allocations += g_allocations - before;
+            if (result < 0) {
                 state_.SkipWithError("a frame failed");
                 break;
             }
         }
+        state_.counters["allocations/frame"] =
+            benchmark::Counter(double(allocations), benchmark::Counter::kAvgIterations);
     }
 
 private:

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ struct AssetCase {
     std::string file;
     Damage damage;
 };
+
+// Shown in the test list and in failures as the file and its damage rather than raw bytes.
+void PrintTo(const AssetCase& asset, std::ostream* out) {
+    *out << asset.file << ", " << kDamageNames[int(asset.damage)];
+}
 
 std::vector<AssetCase> EveryDamagedFile() {
     std::vector<AssetCase> cases;
