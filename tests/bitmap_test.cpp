@@ -58,17 +58,6 @@ protected:
         cwd_.reset();
         GameTest::TearDown();
     }
-    LPDIRECTDRAWSURFACE7 MakeSurface(int width, int height) {
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof desc;
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.dwWidth = DWORD(width);
-        desc.dwHeight = DWORD(height);
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-        LPDIRECTDRAWSURFACE7 surface = nullptr;
-        EXPECT_EQ(g_ddraw->CreateSurface(&desc, &surface, nullptr), DD_OK);
-        return surface;
-    }
     static HBITMAP LoadFileBitmap(const char* name) {
         return static_cast<HBITMAP>(
             LoadImageA(nullptr, name, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
@@ -235,7 +224,7 @@ TEST_F(BitmapTest, CopyWithANullArgumentFailsWithoutTouchingAnything) {
     WriteBmp(scratch_.path() / "bitmaps" / "pattern.bmp", LopsidedPicture(4));
     HBITMAP bitmap = LoadFileBitmap("bitmaps\\pattern.bmp");
     ASSERT_NE(bitmap, nullptr);
-    LPDIRECTDRAWSURFACE7 surface = MakeSurface(64, 48);
+    LPDIRECTDRAWSURFACE7 surface = MakeOffscreenSurface(64, 48);
     std::memset(surface->Pixels(), 0x5A, 64 * 48 * sizeof(uint16_t));
     const int objects = gdi::LiveObjectCount();
 
@@ -261,7 +250,7 @@ TEST_F(BitmapTest, CopyScalesTheSourceAreaUpToTheWholeSurface) {
     WriteBmp(scratch_.path() / "bitmaps" / "grid.bmp", picture);
     HBITMAP bitmap = LoadFileBitmap("bitmaps\\grid.bmp");
     ASSERT_NE(bitmap, nullptr);
-    LPDIRECTDRAWSURFACE7 surface = MakeSurface(64, 48);
+    LPDIRECTDRAWSURFACE7 surface = MakeOffscreenSurface(64, 48);
     const int objects = gdi::LiveObjectCount();
 
     // The whole bitmap: every source pixel becomes a 16 x 16 block.
@@ -289,7 +278,7 @@ TEST_F(BitmapTest, CopyScalesTheSourceAreaUpToTheWholeSurface) {
 TEST_F(BitmapTest, ACopyWithoutASurfaceDeviceContextReportsTheFailure) {
     WriteBmp(scratch_.path() / "bitmaps" / "pattern.bmp", LopsidedPicture(4));
     HBITMAP bitmap = LoadFileBitmap("bitmaps\\pattern.bmp");
-    LPDIRECTDRAWSURFACE7 surface = MakeSurface(64, 48);
+    LPDIRECTDRAWSURFACE7 surface = MakeOffscreenSurface(64, 48);
     const int objects = gdi::LiveObjectCount();
     headless::FailCall("GetDC");
     EXPECT_EQ(CopyBitmapToSurface(surface, bitmap, 0, 0, 0, 0), DDERR_CANTCREATEDC);

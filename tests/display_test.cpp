@@ -30,14 +30,7 @@ protected:
     }
     // An off-screen sprite filled with one colour, with a key-coloured (black) column at x = 5.
     LPDIRECTDRAWSURFACE7 MakeSprite(int width, int height, uint16_t color) {
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof desc;
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.dwWidth = DWORD(width);
-        desc.dwHeight = DWORD(height);
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-        LPDIRECTDRAWSURFACE7 sprite = nullptr;
-        EXPECT_EQ(g_ddraw->CreateSurface(&desc, &sprite, nullptr), DD_OK);
+        LPDIRECTDRAWSURFACE7 sprite = MakeOffscreenSurface(width, height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) sprite->Pixels()[y * width + x] = x == 5 ? 0 : color;
         return sprite;

@@ -97,3 +97,15 @@ int GameTest::RunFrame(uint32_t frameMs) {
     headless::SetFlipAdvance(frameMs);
     return GameFrame(hwnd_);
 }
+
+LPDIRECTDRAWSURFACE7 GameTest::MakeOffscreenSurface(int width, int height) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = DWORD(width);
+    desc.dwHeight = DWORD(height);
+    desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    LPDIRECTDRAWSURFACE7 surface = nullptr;
+    EXPECT_EQ(g_ddraw->CreateSurface(&desc, &surface, nullptr), DD_OK);
+    return surface;
+}

@@ -1,6 +1,7 @@
 // Runs the real game on the headless host, each test from a fresh process state.
 #pragma once
 
+#include <ddraw.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -28,6 +29,8 @@ protected:
     int StartGame();
     // One frame with the flip advancing the clock by frameMs.
     int RunFrame(uint32_t frameMs = 16);
+    // A black off-screen surface of the game's device; the test releases it.
+    static LPDIRECTDRAWSURFACE7 MakeOffscreenSurface(int width, int height);
 
     HWND hwnd_ = nullptr;
 };
