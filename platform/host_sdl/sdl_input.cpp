@@ -70,7 +70,12 @@ void PumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) ++g_input.closeRequests;
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ++g_input.focusLosses;
+                // Only a loss to another window counts: the focus that goes when
+                // the game closes its own window would fail the last frame
+                // before the quit message, and a close would end as a failure.
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && sdl_host::Window() != nullptr &&
+                    event.window.windowID == SDL_GetWindowID(sdl_host::Window()))
+                    ++g_input.focusLosses;
                 break;
             case SDL_MOUSEMOTION:
                 g_input.mouseDx += event.motion.xrel;
