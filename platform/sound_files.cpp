@@ -61,6 +61,13 @@ bool LooksLikeMidi(const std::vector<uint8_t>& b, std::string* why) {
 using FileCheck = bool (*)(const std::vector<uint8_t>&, std::string*);
 
 bool CheckFile(const std::string& path, FileCheck check, std::string* why) {
+    std::vector<uint8_t> bytes;
+    return ReadSoundFile(path, &bytes, why) && check(bytes, why);
+}
+
+}  // namespace
+
+bool ReadSoundFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         *why = "the file can't be opened";
@@ -71,11 +78,13 @@ bool CheckFile(const std::string& path, FileCheck check, std::string* why) {
         return false;
     }
     file.seekg(0);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    return check(bytes, why);
+    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        *why = "the file can't be read";
+        return false;
+    }
+    return true;
 }
-
-}  // namespace
 
 bool CheckWaveFile(const std::string& path, std::string* why) { return CheckFile(path, LooksLikeWave, why); }
 

@@ -4,7 +4,12 @@
 // every host refuses the same files, naming them.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+// The whole file, up to the largest size a sound may have.
+bool ReadSoundFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why);
 
 // A RIFF/WAVE file with its format chunk and a whole data chunk.
 bool CheckWaveFile(const std::string& path, std::string* why);

@@ -2,6 +2,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host_sdl/sdl_sound.h"
+#include "midi.hpp"
 
 namespace {
 
@@ -76,6 +78,15 @@ std::vector<fs::path> GeneratedSounds() {
     return files;
 }
 
+// Mixes until the capture has seen the given number of frames since its last
+// reset, or has heard a peak as loud as the one given; the deadline only
+// guards against a stalled mixer thread.
+void ListenUntil(const Capture& capture, long frames, int peak = 1 << 16) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (capture.peak < peak && capture.frames < frames && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 // Loud enough to be heard over a quiet room: about -30 dB below full scale.
 constexpr int kAudiblePeak = 1000;
 // Up to three seconds of mixed sound per file; songs may open on a short rest.
@@ -108,11 +119,7 @@ TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
             output->PlaySong(id, 255);
         else
             ASSERT_GE(output->PlaySample(id, -1, 255, 128), 0);
-        // The deadline only guards against a stalled mixer thread.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (capture.peak < kAudiblePeak && capture.frames < kFramesToListen &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ListenUntil(capture, kFramesToListen, kAudiblePeak);
         EXPECT_GE(capture.peak, kAudiblePeak);
 
         output->StopSongs();
@@ -122,6 +129,50 @@ TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
 
     Mix_SetPostMix(nullptr, nullptr);
     output->Close();
+}
+
+// A song that is stopped and played again starts over, as the number keys
+// need: one loud chord at its start, then ten seconds of rest.
+TEST(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv diskFile("SDL_DISKAUDIOFILE", "/dev/null");
+    ScopedEnv diskDelay("SDL_DISKAUDIODELAY", "0");
+
+    fs::path probe = fs::temp_directory_path() / ("orvane-restart-probe-" + std::to_string(getpid()) + ".mid");
+    MidiTrack track("probe");
+    track.tempo(120);
+    track.program(0, 0);
+    for (int pitch : {48, 55, 60, 64}) track.note(0, kTicksPerQuarter / 2, 0, pitch, 127);
+    track.endAt(20 * kTicksPerQuarter);
+    ASSERT_TRUE(writeMidiFile(probe.string(), {track}));
+
+    std::unique_ptr<host::SoundOutput> output = host::CreateMixerSoundOutput();
+    std::string why;
+    ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
+    Capture capture;
+    Mix_SetPostMix(&Capture::Measure, &capture);
+    host::SoundId song = output->LoadSong(probe.string(), &why);
+    fs::remove(probe);
+    ASSERT_NE(song, 0u) << why;
+
+    output->PlaySong(song, 255);
+    ListenUntil(capture, 3 * 44100);
+    int chordPeak = capture.peak;
+    capture.Reset();
+    ListenUntil(capture, 44100 / 2);
+    int restPeak = capture.peak;
+
+    output->StopSongs();
+    output->PlaySong(song, 255);
+    capture.Reset();
+    ListenUntil(capture, 44100 / 2);
+    int againPeak = capture.peak;
+
+    Mix_SetPostMix(nullptr, nullptr);
+    output->Close();
+    EXPECT_GE(chordPeak, kAudiblePeak);
+    EXPECT_LT(restPeak * 4, chordPeak) << "the probe's rest is not quiet enough to tell";
+    EXPECT_GE(againPeak * 2, chordPeak) << "the song went on from where it stopped";
 }
 
 }  // namespace

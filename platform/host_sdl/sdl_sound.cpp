@@ -7,8 +7,11 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host.h"
+#include "sdl_midi.h"
+#include "sound_files.h"
 
 namespace {
 
@@ -16,7 +19,6 @@ namespace {
 constexpr int kMixBufferFrames = 1024;
 constexpr int kOutputChannels = 2;
 constexpr int kPlayOnce = 0;
-constexpr int kLoopForever = -1;
 
 // Where Debian's General MIDI soundfont packages put their fonts, best first.
 const char* const kGeneralMidiSoundFonts[] = {
@@ -25,14 +27,7 @@ const char* const kGeneralMidiSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
 };
 
-// SDL2_mixer turns a song's full volume into a FluidSynth gain of 1.2, six
-// times the synth's own default, which clips a full arrangement; a quarter of
-// it (gain 0.3) leaves a whole band with headroom over the effects.
-constexpr int kSongFullVolume = MIX_MAX_VOLUME / 4;
-
-int ScaleVolume(int volume, int fullVolume) { return (volume * fullVolume + 127) / 255; }
-int SampleVolume(int volume) { return ScaleVolume(volume, MIX_MAX_VOLUME); }
-int SongVolume(int volume) { return ScaleVolume(volume, kSongFullVolume); }
+int SampleVolume(int volume) { return (volume * MIX_MAX_VOLUME + 127) / 255; }
 
 // Pan 0-255 as a balance: the far side fades out while the near side stays
 // at full strength, so a centred sample is as loud as an unpanned one.
@@ -48,20 +43,12 @@ std::string FindGeneralMidiSoundFont() {
     return std::string();
 }
 
-// The player's own SDL_SOUNDFONTS wins; SDL2_mixer would ignore it once a
-// program sets fonts itself, so it is passed on rather than left to the mixer.
-void ChooseSoundFonts() {
+// The player's own SDL_SOUNDFONTS, the variable players know from other SDL
+// games, wins over the Debian font.
+std::string ChooseSoundFonts() {
     const char* playerFonts = SDL_getenv("SDL_SOUNDFONTS");
     std::string fonts = playerFonts != nullptr ? playerFonts : "";
-    if (fonts.empty()) fonts = FindGeneralMidiSoundFont();
-    if (fonts.empty()) {
-        host::ReportProblem(
-            "no General MIDI soundfont in /usr/share/sounds/sf2 and SDL_SOUNDFONTS is not set: "
-            "the songs will not load (install fluid-soundfont-gm)");
-        return;
-    }
-    if (!Mix_SetSoundFonts(fonts.c_str()))
-        host::ReportProblem("the soundfont " + fonts + " was refused: " + Mix_GetError());
+    return fonts.empty() ? FindGeneralMidiSoundFont() : fonts;
 }
 
 bool StartMixer(int mixRate, std::string* why) {
@@ -105,23 +92,25 @@ public:
             return false;
         }
         channelCount_ = channels;
-        if ((Mix_Init(MIX_INIT_MID) & MIX_INIT_MID) == 0)
-            host::ReportProblem(std::string("no MIDI player, the songs will not load: ") +
-                                Mix_GetError());
-        ChooseSoundFonts();
+        std::string fonts = ChooseSoundFonts();
+        std::string songProblem;
+        if (fonts.empty())
+            host::ReportProblem(
+                "no General MIDI soundfont in /usr/share/sounds/sf2 and SDL_SOUNDFONTS is not set: "
+                "the songs will not load (install fluid-soundfont-gm)");
+        else if (!songs_.Open(fonts, &songProblem))
+            host::ReportProblem("the songs will not load: " + songProblem);
         return true;
     }
 
     void Close() override {
         if (!open_) return;
         Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        songs_.Close();
         for (auto& entry : samples_) Mix_FreeChunk(entry.second);
-        for (auto& entry : songs_) Mix_FreeMusic(entry.second);
         samples_.clear();
-        songs_.clear();
+        songFiles_.clear();
         Mix_CloseAudio();
-        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         open_ = false;
     }
@@ -136,13 +125,16 @@ public:
         return lastId_;
     }
 
+    // The sound layer has checked the file's structure; what is left is
+    // whether it can be read and whether there is a synthesizer to play it.
     host::SoundId LoadSong(const std::string& path, std::string* why) override {
-        Mix_Music* music = Mix_LoadMUS(path.c_str());
-        if (music == nullptr) {
-            *why = Mix_GetError();
+        if (!songs_.Ready()) {
+            *why = "no soundfont is loaded";
             return 0;
         }
-        songs_[++lastId_] = music;
+        std::vector<uint8_t> bytes;
+        if (!ReadSoundFile(path, &bytes, why)) return 0;
+        songFiles_[++lastId_] = std::move(bytes);
         return lastId_;
     }
 
@@ -165,21 +157,19 @@ public:
     }
 
     void PlaySong(host::SoundId song, int volume) override {
-        auto found = songs_.find(song);
-        if (found == songs_.end()) return;
-        Mix_VolumeMusic(SongVolume(volume));
-        Mix_PlayMusic(found->second, kLoopForever);
+        auto found = songFiles_.find(song);
+        if (found != songFiles_.end()) songs_.Play(&found->second, volume);
     }
 
-    void SetSongVolume(int volume) override { Mix_VolumeMusic(SongVolume(volume)); }
+    void SetSongVolume(int volume) override { songs_.SetVolume(volume); }
 
-    void StopSongs() override { Mix_HaltMusic(); }
+    void StopSongs() override { songs_.Stop(); }
 
     void FreeSong(host::SoundId song) override {
-        auto found = songs_.find(song);
-        if (found == songs_.end()) return;
-        Mix_FreeMusic(found->second);
-        songs_.erase(found);
+        auto found = songFiles_.find(song);
+        if (found == songFiles_.end()) return;
+        if (songs_.Playing() == &found->second) songs_.Stop();
+        songFiles_.erase(found);
     }
 
 private:
@@ -193,7 +183,8 @@ private:
     int channelCount_ = 0;
     host::SoundId lastId_ = 0;
     std::map<host::SoundId, Mix_Chunk*> samples_;
-    std::map<host::SoundId, Mix_Music*> songs_;
+    std::map<host::SoundId, std::vector<uint8_t>> songFiles_;
+    MidiSongPlayer songs_;
 };
 
 }  // namespace
