@@ -132,7 +132,8 @@ TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
 }
 
 // A song that is stopped and played again starts over, as the number keys
-// need: one loud chord at its start, then ten seconds of rest.
+// need, and loops at its end: one loud chord at its start, then ten seconds
+// of rest.
 TEST(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv diskFile("SDL_DISKAUDIOFILE", "/dev/null");
@@ -168,11 +169,19 @@ TEST(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
     ListenUntil(capture, 44100 / 2);
     int againPeak = capture.peak;
 
+    // At its end, ten seconds in, the song loops back to the chord.
+    capture.Reset();
+    ListenUntil(capture, 9 * 44100);
+    capture.Reset();
+    ListenUntil(capture, 2 * 44100);
+    int loopPeak = capture.peak;
+
     Mix_SetPostMix(nullptr, nullptr);
     output->Close();
     EXPECT_GE(chordPeak, kAudiblePeak);
     EXPECT_LT(restPeak * 4, chordPeak) << "the probe's rest is not quiet enough to tell";
     EXPECT_GE(againPeak * 2, chordPeak) << "the song went on from where it stopped";
+    EXPECT_GE(loopPeak * 2, chordPeak) << "the song did not loop at its end";
 }
 
 }  // namespace
