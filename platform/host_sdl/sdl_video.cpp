@@ -2,17 +2,14 @@
 // with its aspect ratio kept, presented with vsync and paced to the refresh.
 #include <time.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "host.h"
 #include "sdl_host.h"
+#include "sdl_settings.h"
 
 namespace {
 
-// Players who want a window rather than the whole screen set this.
-constexpr const char* kWindowedSetting = "ORVANE_WINDOWED";
 constexpr int kFallbackRefreshHz = 60;
 
 struct VideoState {
@@ -35,11 +32,6 @@ struct VideoState {
 };
 
 VideoState g_video;
-
-bool WindowedRequested() {
-    const char* value = std::getenv(kWindowedSetting);
-    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-}
 
 int64_t MonotonicNs() {
     timespec now;
@@ -120,7 +112,7 @@ bool OpenDisplay(int width, int height, std::string* why) {
     // Full screen at the desktop's own resolution: the monitor's mode is never changed.
     // The window is also given the desktop's size itself, for X servers with no
     // window manager to honour the full-screen request.
-    bool windowed = WindowedRequested();
+    bool windowed = sdl_host::Settings().windowed;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     int w = g_video.windowWidth, h = g_video.windowHeight;
     SDL_DisplayMode desktop;
