@@ -2,9 +2,10 @@
 
 #include <SDL.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include "file_bytes.h"
 
 namespace {
 
@@ -129,23 +130,8 @@ bool DecodeBitmapBytes(const std::vector<uint8_t>& bytes, BitmapPixels* out, std
 }
 
 bool DecodeBitmapFile(const std::string& path, BitmapPixels* out, std::string* why) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        *why = "cannot open " + path;
-        return false;
-    }
     std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (int64_t(bytes.size() + got) > kMaxFileBytes) {
-            std::fclose(file);
-            *why = "BMP file too large";
-            return false;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    }
-    std::fclose(file);
+    if (!ReadWholeFile(path, kMaxFileBytes, &bytes, why)) return false;
     if (bytes.empty()) {
         *why = "empty BMP file";
         return false;

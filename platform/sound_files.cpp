@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "file_bytes.h"
 
 namespace {
 
 // Sound files are small; anything larger is not one of the game's.
-constexpr std::streamoff kMaxSoundFileBytes = 64ll * 1024 * 1024;
+constexpr uint64_t kMaxSoundFileBytes = 64ll * 1024 * 1024;
 
 uint32_t ReadLittle32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
@@ -68,22 +68,7 @@ bool CheckFile(const std::string& path, FileCheck check, std::string* why) {
 }  // namespace
 
 bool ReadSoundFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
-        *why = "the file can't be opened";
-        return false;
-    }
-    if (file.tellg() > kMaxSoundFileBytes) {
-        *why = "the file is too large to be a sound";
-        return false;
-    }
-    file.seekg(0);
-    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        *why = "the file can't be read";
-        return false;
-    }
-    return true;
+    return ReadWholeFile(path, kMaxSoundFileBytes, bytes, why);
 }
 
 bool CheckWaveFile(const std::string& path, std::string* why) { return CheckFile(path, LooksLikeWave, why); }
