@@ -5,8 +5,19 @@
 
 namespace sdl_host {
 
+// How the 800 x 600 picture fills the window: with its shape kept, by the
+// largest whole multiple that fits, or stretched to every pixel.
+enum class Scaling { Fit, Integer, Stretch };
+enum class Filtering { Linear, Nearest };
+
 struct DesktopSettings {
     bool windowed = false;
+    Scaling scaling = Scaling::Fit;
+    Filtering filtering = Filtering::Linear;
+    // Which monitor, by SDL's display index.
+    int display = 0;
+    // A multiplier on the mouse counts; at 1 each count moves the ship one pixel.
+    double mouseSpeed = 1.0;
 };
 
 void UseSettings(const DesktopSettings& settings);
