@@ -19,6 +19,8 @@ constexpr const char* kWindowedSetting = "ORVANE_WINDOWED";
 constexpr const char* kRefreshSetting = "ORVANE_REFRESH_HZ";
 // auto, opengl, software or framebuffer: how the picture reaches the screen.
 constexpr const char* kPresentSetting = "ORVANE_PRESENT";
+// A file for the game's clock at the end of every flip, for tests.
+constexpr const char* kFlipLogSetting = "ORVANE_FLIP_LOG";
 
 bool EnvironmentFlag(const char* name) {
     const char* value = std::getenv(name);
@@ -49,6 +51,7 @@ int main(int, char**) {
     settings.windowed = EnvironmentFlag(kWindowedSetting);
     settings.refreshHz = EnvironmentCount(kRefreshSetting);
     settings.presentPath = EnvironmentPresentPath(kPresentSetting);
+    if (const char* flipLog = std::getenv(kFlipLogSetting)) settings.flipLogPath = flipLog;
     sdl_host::UseSettings(settings);
 
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);

@@ -146,9 +146,11 @@ private:
 
 std::unique_ptr<sdl_host::Presenter> MakeFramebufferPresenter(SDL_Window* window, const PictureSetup& setup,
                                                               std::string* why) {
+    SDL_ClearError();
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
-        *why = SDL_GetError();
+        // Wayland's SDL driver, for one, has none of its own and says nothing.
+        *why = *SDL_GetError() != '\0' ? SDL_GetError() : "the window system offers none";
         return nullptr;
     }
     const SDL_PixelFormat* format = surface->format;

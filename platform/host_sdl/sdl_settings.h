@@ -3,6 +3,8 @@
 // only read them.
 #pragma once
 
+#include <string>
+
 namespace sdl_host {
 
 // How the 800 x 600 picture fills the window: with its shape kept, by the
@@ -27,6 +29,9 @@ struct DesktopSettings {
     // The screen's refresh rate the flips are paced for; 0 takes the one the
     // display reports. Tests set it to try fast monitors on a virtual screen.
     int refreshHz = 0;
+    // When set, a file that gets the game's clock (in milliseconds) at the end
+    // of every flip: the frame times the game measures, for tests to read.
+    std::string flipLogPath;
 };
 
 void UseSettings(const DesktopSettings& settings);

@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -39,6 +40,7 @@ struct VideoState {
     // Full screen is asked for once the first picture is up: without a window
     // manager to answer it, SDL waits a tenth of a second for one.
     bool fullScreenPending = false;
+    FILE* flipLog = nullptr;
 };
 
 VideoState g_video;
@@ -55,8 +57,12 @@ void SleepUntilNs(int64_t deadline) {
     }
 }
 
+// SDL's drivers that show nothing: "evdev" is the dummy one reading the
+// console's input devices.
 bool IsStandInVideoDriver(const char* name) {
-    return std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0;
+    for (const char* standIn : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(name, standIn) == 0) return true;
+    return false;
 }
 
 // SDL's own order of drivers, without the ones that show nothing: a game
@@ -161,7 +167,10 @@ SDL_Window* CreateWindow(int display, bool openGl) {
     SDL_GetDisplayBounds(display, &bounds);
     if (!sdl_host::Settings().windowed) {
         g_video.fullScreenPending = true;
-        return SDL_CreateWindow(g_video.caption.c_str(), bounds.x, bounds.y, bounds.w, bounds.h,
+        // Centred on the monitor at its own size: SDL takes the monitor from
+        // the position, which for one of its size is the monitor's origin.
+        return SDL_CreateWindow(g_video.caption.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                SDL_WINDOWPOS_CENTERED_DISPLAY(display), bounds.w, bounds.h,
                                 flags | SDL_WINDOW_BORDERLESS);
     }
     SDL_Rect usable = bounds;
@@ -250,6 +259,11 @@ bool OpenDisplay(int width, int height, std::string* why) {
     g_video.pictureHeight = height;
     if (!StartPresenter(tries, why)) return false;
     g_video.pacer = std::make_unique<sdl_host::FlipPacer>(RefreshRate());
+    const std::string& flipLog = sdl_host::Settings().flipLogPath;
+    if (!flipLog.empty() && g_video.flipLog == nullptr) {
+        g_video.flipLog = std::fopen(flipLog.c_str(), "a");
+        if (g_video.flipLog == nullptr) host::ReportProblem("cannot write the flip log " + flipLog);
+    }
 
     SDL_SetRelativeMouseMode(SDL_TRUE);
     SDL_RaiseWindow(g_video.window);
@@ -269,6 +283,10 @@ void Present(const uint16_t* pixels, int width, int height) {
         SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     SleepUntilNs(times.returnAtNs);
+    if (g_video.flipLog != nullptr) {
+        std::fprintf(g_video.flipLog, "%u\n", host::NowMs());
+        std::fflush(g_video.flipLog);
+    }
 }
 
 void CloseDisplay() {
@@ -278,6 +296,8 @@ void CloseDisplay() {
     if (g_video.window != nullptr) SDL_DestroyWindow(g_video.window);
     g_video.window = nullptr;
     g_video.fullScreenPending = false;
+    if (g_video.flipLog != nullptr) std::fclose(g_video.flipLog);
+    g_video.flipLog = nullptr;
 }
 
 }  // namespace host
