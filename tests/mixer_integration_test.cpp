@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -67,6 +69,11 @@ private:
     bool hadOld_ = false;
 };
 
+std::vector<uint8_t> ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::vector<fs::path> GeneratedSounds() {
     std::vector<fs::path> files;
     std::error_code error;
@@ -110,8 +117,9 @@ TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         bool isSong = file.extension() == ".mid";
-        host::SoundId id = isSong ? output->LoadSong(file.string(), &why)
-                                  : output->LoadSample(file.string(), &why);
+        std::vector<uint8_t> bytes = ReadBytes(file);
+        host::SoundId id = isSong ? output->LoadSong(file.string(), bytes, &why)
+                                  : output->LoadSample(file.string(), bytes, &why);
         ASSERT_NE(id, 0u) << why;
 
         capture.Reset();
@@ -152,7 +160,7 @@ TEST(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
     ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
     Capture capture;
     Mix_SetPostMix(&Capture::Measure, &capture);
-    host::SoundId song = output->LoadSong(probe.string(), &why);
+    host::SoundId song = output->LoadSong(probe.string(), ReadBytes(probe), &why);
     fs::remove(probe);
     ASSERT_NE(song, 0u) << why;
 
