@@ -22,6 +22,9 @@ constexpr uint64_t kDecodedFrameBytes = 2 * sizeof(int16_t);
 // 32-bit number of ticks.
 constexpr unsigned kMaxTracks = 128;
 constexpr uint64_t kMaxSongTicks = 0x7FFFFFFF;
+// Shorter than this, a song would only start again and again.
+constexpr double kMinSongMicroseconds = 10000;
+constexpr uint32_t kDefaultTempo = 500000;
 
 uint32_t ReadLittle16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
 uint32_t ReadLittle32(const std::vector<uint8_t>& b, size_t at) {
@@ -166,6 +169,25 @@ bool ParseTrack(const std::vector<uint8_t>& b, size_t at, size_t end, MidiSong* 
     return true;
 }
 
+// How long the song plays, by the tempo events of all its tracks.
+double SongMicroseconds(const MidiSong& song) {
+    std::vector<std::pair<uint32_t, uint32_t>> tempos;
+    for (const std::vector<MidiEvent>& track : song.tracks)
+        for (const MidiEvent& event : track)
+            if (event.kind == MidiEvent::Tempo) tempos.push_back({event.tick, event.value});
+    std::stable_sort(tempos.begin(), tempos.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    double microseconds = 0;
+    uint32_t tick = 0, tempo = kDefaultTempo;
+    for (const auto& change : tempos) {
+        uint32_t until = std::min(change.first, song.lengthTicks);
+        microseconds += double(until - std::min(tick, until)) * tempo / song.ticksPerQuarter;
+        tick = std::max(tick, until);
+        tempo = change.second;
+    }
+    return microseconds + double(song.lengthTicks - tick) * tempo / song.ticksPerQuarter;
+}
+
 bool IsChunkName(const std::vector<uint8_t>& b, size_t at) {
     return std::all_of(b.begin() + long(at), b.begin() + long(at + 4), [](uint8_t c) { return c >= 0x20 && c < 0x7F; });
 }
@@ -228,6 +250,8 @@ bool ParseMidiBytes(const std::vector<uint8_t>& b, MidiSong* song, std::string* 
         }
         at = size_t(end);
     }
-    if (song->lengthTicks == 0) return Refuse(why, "the song plays for no time");
+    if (SongMicroseconds(*song) < kMinSongMicroseconds)
+        return Refuse(why, "the song plays for no time (less than " + std::to_string(int(kMinSongMicroseconds / 1000)) +
+                               " ms)");
     return true;
 }

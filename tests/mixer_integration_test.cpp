@@ -8,13 +8,12 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "test_files.h"
 #include "host_sdl/sdl_sound.h"
 #include "midi.hpp"
 
@@ -69,10 +68,6 @@ private:
     bool hadOld_ = false;
 };
 
-std::vector<uint8_t> ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<fs::path> GeneratedSounds() {
     std::vector<fs::path> files;
@@ -117,7 +112,7 @@ TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         bool isSong = file.extension() == ".mid";
-        std::vector<uint8_t> bytes = ReadBytes(file);
+        std::vector<uint8_t> bytes = ReadTestFile(file.string());
         host::SoundId id = isSong ? output->LoadSong(file.string(), bytes, &why)
                                   : output->LoadSample(file.string(), bytes, &why);
         ASSERT_NE(id, 0u) << why;
@@ -160,7 +155,7 @@ TEST(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
     ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
     Capture capture;
     Mix_SetPostMix(&Capture::Measure, &capture);
-    host::SoundId song = output->LoadSong(probe.string(), ReadBytes(probe), &why);
+    host::SoundId song = output->LoadSong(probe.string(), ReadTestFile(probe.string()), &why);
     fs::remove(probe);
     ASSERT_NE(song, 0u) << why;
 

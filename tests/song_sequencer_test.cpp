@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "host_sdl/sdl_midi.h"
 
 namespace {
@@ -18,10 +18,6 @@ constexpr int kRate = 44100;
 constexpr int kBufferFrames = 1024;
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A synthesizer set up as the desktop host sets up its own.
 struct Synth {
@@ -58,7 +54,7 @@ std::vector<int16_t> RenderSeconds(double seconds, RenderBuffer render) {
 TEST(SongSequencer, PlaysTheGeneratedSongsAsFluidSynthsOwnPlayerDoes) {
     if (access(kSoundFont, R_OK) != 0) GTEST_SKIP() << "no " << kSoundFont;
     const std::string path = "sounds/triumph.mid";
-    std::vector<uint8_t> bytes = ReadBytes(path);
+    std::vector<uint8_t> bytes = ReadTestFile(path);
     ASSERT_FALSE(bytes.empty()) << "no " << path;
     auto song = std::make_shared<LoadedSong>();
     std::string why;
@@ -99,6 +95,39 @@ TEST(SongSequencer, PlaysTheGeneratedSongsAsFluidSynthsOwnPlayerDoes) {
             signal += std::pow(double(expected[i]), 2);
         }
         EXPECT_LT(difference * 1000, signal) << "half a second from " << double(start) / 2 / kRate << " s";
+    }
+}
+
+// Songs that end as soon as they begin would start over in every block of
+// the mixer's; the sequencer stops them instead, in silence, and hands them
+// over to be named. The check refuses such files: these are made here.
+TEST(SongSequencer, StopsASongThatEndsAsSoonAsItStarts) {
+    if (access(kSoundFont, R_OK) != 0) GTEST_SKIP() << "no " << kSoundFont;
+    struct Case {
+        const char* name;
+        std::vector<std::vector<MidiEvent>> tracks;
+    };
+    const MidiEvent strike{0, MidiEvent::Channel, 0x90, 60, 100, 0, 0};
+    const MidiEvent end{0, MidiEvent::Marker, 0xFF, 0x2F, 0, 0, 0};
+    const Case cases[] = {
+        {"no tracks", {}},
+        {"empty tracks", {{}, {}}},
+        {"a note and its end at the first tick", {{strike, end}}},
+    };
+    Synth synth;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto song = std::make_shared<LoadedSong>();
+        song->midi.ticksPerQuarter = 96;
+        song->midi.tracks = c.tracks;
+        MidiSequencer sequencer(synth.synth, kRate);
+        sequencer.Start(song);
+        std::vector<int16_t> heard =
+            RenderSeconds(0.5, [&](int16_t* buffer) { sequencer.Render(buffer, kBufferFrames, 2); });
+        EXPECT_EQ(sequencer.TakeSongWithoutProgress(), song);
+        EXPECT_EQ(sequencer.TakeSongWithoutProgress(), nullptr) << "handed over twice";
+        // The note of the last case may sound for the one block it had.
+        EXPECT_TRUE(std::all_of(heard.begin() + 4 * kBufferFrames, heard.end(), [](int16_t s) { return s == 0; }));
     }
 }
 

@@ -162,6 +162,10 @@ bool MidiSongPlayer::Open(const std::string& soundFonts, std::string* why) {
         *why = "songs need 16-bit output on two channels or more";
         return false;
     }
+    // A song with more notes at once than the synthesizer has voices would
+    // write a warning for every note it drops; the reports that matter are
+    // the sound layer's own.
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
     settings_ = new_fluid_settings();
     if (settings_ == nullptr) {
         *why = "FluidSynth could not make its settings";
