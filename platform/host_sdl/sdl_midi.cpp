@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <utility>
 
 #include "host.h"
@@ -20,6 +21,9 @@ constexpr int kEventsPerBlock = 256;
 // The tempo a song has until its first tempo event: 120 quarters a minute.
 constexpr uint32_t kDefaultTempo = 500000;
 
+constexpr int kDrumChannel = 9;
+constexpr int kDrumBank = 128;
+
 double GainFor(int volume) { return kFullVolumeGain * std::clamp(volume, 0, 255) / 255.0; }
 
 std::vector<std::string> SplitPaths(const std::string& paths) {
@@ -32,6 +36,24 @@ std::vector<std::string> SplitPaths(const std::string& paths) {
         start = end + 1;
     }
     return parts;
+}
+
+// The banks and programs a song selects, as the synthesizer takes them: bank
+// select on the ordinary channels, the drum kits on channel 10, and the first
+// program of each that every channel is given at a reset.
+std::set<std::pair<int, int>> PresetsOf(const MidiSong& song) {
+    std::set<std::pair<int, int>> presets{{0, 0}, {kDrumBank, 0}};
+    for (const std::vector<MidiEvent>& track : song.tracks) {
+        std::array<int, 16> bank{};
+        for (const MidiEvent& event : track) {
+            if (event.kind != MidiEvent::Channel) continue;
+            size_t channel = event.status & 0x0F;
+            if ((event.status & 0xF0) == 0xB0 && event.data1 == 0) bank[channel] = event.data2;
+            if ((event.status & 0xF0) == 0xC0)
+                presets.insert({channel == kDrumChannel ? kDrumBank : bank[channel], event.data1});
+        }
+    }
+    return presets;
 }
 
 }  // namespace
@@ -172,6 +194,9 @@ bool MidiSongPlayer::Open(const std::string& soundFonts, std::string* why) {
         return false;
     }
     fluid_settings_setnum(settings_, "synth.sample-rate", rate);
+    // Only the instruments the songs select are read into memory, not the
+    // whole General MIDI set.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
         *why = "FluidSynth could not start a synthesizer";
@@ -219,6 +244,10 @@ std::shared_ptr<const LoadedSong> MidiSongPlayer::Prepare(const std::string& pat
     auto song = std::make_shared<LoadedSong>();
     song->path = path;
     if (!ParseMidiBytes(bytes, &song->midi, why)) return nullptr;
+    // Read now, so that no render waits for an instrument, and kept when a
+    // restart's reset lets go of them for a moment.
+    for (const auto& preset : PresetsOf(song->midi))
+        fluid_synth_pin_preset(synth_, soundFontId_, preset.first, preset.second);
     return song;
 }
 
