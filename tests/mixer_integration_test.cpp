@@ -94,6 +94,36 @@ constexpr int kAudiblePeak = 1000;
 // Up to three seconds of mixed sound per file; songs may open on a short rest.
 constexpr long kFramesToListen = 3 * 44100;
 
+// One loud chord at its start, then a rest of the quarters given.
+std::vector<uint8_t> ChordProbe(int restQuarters) {
+    fs::path probe = fs::temp_directory_path() / ("orvane-chord-probe-" + std::to_string(getpid()) + ".mid");
+    MidiTrack track("probe");
+    track.tempo(120);
+    track.program(0, 0);
+    for (int pitch : {48, 55, 60, 64}) track.note(0, kTicksPerQuarter / 2, 0, pitch, 127);
+    track.endAt(restQuarters * kTicksPerQuarter);
+    std::vector<uint8_t> bytes;
+    if (writeMidiFile(probe.string(), {track})) bytes = ReadTestFile(probe.string());
+    fs::remove(probe);
+    return bytes;
+}
+
+// The soundfont loads on a thread of its own while the disk driver mixes
+// seconds of silence: a song is heard once it is in.
+void AwaitSoundFont(host::SoundOutput& output, Capture& capture) {
+    std::string why;
+    host::SoundId song = output.LoadSong("probe.mid", ChordProbe(4), &why);
+    ASSERT_NE(song, 0u) << why;
+    capture.Reset();
+    output.PlaySong(song, 255);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (capture.peak < kAudiblePeak && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    output.StopSongs();
+    output.FreeSong(song);
+    ASSERT_GE(capture.peak, kAudiblePeak) << "no song was ever heard";
+}
+
 TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
     std::vector<fs::path> files = GeneratedSounds();
     if (files.empty()) GTEST_SKIP() << "no generated sounds in " << fs::absolute("sounds");
@@ -108,6 +138,7 @@ TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
     ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
     Capture capture;
     Mix_SetPostMix(&Capture::Measure, &capture);
+    AwaitSoundFont(*output, capture);
 
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
@@ -142,23 +173,16 @@ TEST(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
     ScopedEnv diskFile("SDL_DISKAUDIOFILE", "/dev/null");
     ScopedEnv diskDelay("SDL_DISKAUDIODELAY", "0");
 
-    fs::path probe = fs::temp_directory_path() / ("orvane-restart-probe-" + std::to_string(getpid()) + ".mid");
-    MidiTrack track("probe");
-    track.tempo(120);
-    track.program(0, 0);
-    for (int pitch : {48, 55, 60, 64}) track.note(0, kTicksPerQuarter / 2, 0, pitch, 127);
-    track.endAt(20 * kTicksPerQuarter);
-    ASSERT_TRUE(writeMidiFile(probe.string(), {track}));
-
     std::unique_ptr<host::SoundOutput> output = host::CreateMixerSoundOutput();
     std::string why;
     ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
     Capture capture;
     Mix_SetPostMix(&Capture::Measure, &capture);
-    host::SoundId song = output->LoadSong(probe.string(), ReadTestFile(probe.string()), &why);
-    fs::remove(probe);
+    AwaitSoundFont(*output, capture);
+    host::SoundId song = output->LoadSong("restart-probe.mid", ChordProbe(20), &why);
     ASSERT_NE(song, 0u) << why;
 
+    capture.Reset();
     output->PlaySong(song, 255);
     ListenUntil(capture, 3 * 44100);
     int chordPeak = capture.peak;

@@ -203,16 +203,11 @@ bool MidiSongPlayer::Open(const std::string& soundFonts, std::string* why) {
         Close();
         return false;
     }
-    std::string refused;
-    for (const std::string& font : SplitPaths(soundFonts)) {
-        int id = fluid_synth_sfload(synth_, font.c_str(), 1);
-        if (id == FLUID_FAILED)
-            refused += (refused.empty() ? "" : ", ") + font;
-        else
-            soundFontId_ = id;
-    }
-    if (soundFontId_ < 0) {
-        *why = refused.empty() ? "no soundfont given" : "the soundfont " + refused + " could not be loaded";
+    std::vector<std::string> fonts;
+    for (const std::string& font : SplitPaths(soundFonts))
+        if (fluid_is_soundfont(font.c_str())) fonts.push_back(font);
+    if (fonts.empty()) {
+        *why = soundFonts.empty() ? "no soundfont given" : "no soundfont among " + soundFonts;
         Close();
         return false;
     }
@@ -220,10 +215,47 @@ bool MidiSongPlayer::Open(const std::string& soundFonts, std::string* why) {
     outputChannels_ = channels;
     sequencer_ = std::make_unique<MidiSequencer>(synth_, rate);
     Mix_HookMusic(&MidiSongPlayer::Render, this);
+    // The soundfont takes a while to read, and the first title slide need
+    // not wait for it: the songs asked for meanwhile start once it is in.
+    loader_ = std::thread(&MidiSongPlayer::LoadSoundFonts, this, std::move(fonts));
     return true;
 }
 
+void MidiSongPlayer::LoadSoundFonts(std::vector<std::string> fonts) {
+    std::string refused;
+    int loadedId = -1;
+    for (const std::string& font : fonts) {
+        int id = fluid_synth_sfload(synth_, font.c_str(), 1);
+        if (id == FLUID_FAILED)
+            refused += (refused.empty() ? "" : ", ") + font;
+        else
+            loadedId = id;
+    }
+    if (!refused.empty()) host::ReportProblem("the soundfont " + refused + " could not be loaded");
+    for (;;) {
+        std::vector<std::pair<int, int>> presets;
+        {
+            std::lock_guard<std::mutex> lock(loadLock_);
+            if (presetsToPin_.empty()) {
+                soundFontId_ = loadedId;
+                break;
+            }
+            presets.swap(presetsToPin_);
+        }
+        if (loadedId >= 0) PinPresets(loadedId, presets);
+    }
+    if (loadedId < 0) host::ReportProblem("the songs will not play: no soundfont loaded");
+    soundFontsLoaded_ = loadedId >= 0;
+}
+
+// Read now, so that no render waits for an instrument, and kept when a
+// restart's reset lets go of them for a moment.
+void MidiSongPlayer::PinPresets(int soundFont, const std::vector<std::pair<int, int>>& presets) {
+    for (const auto& preset : presets) fluid_synth_pin_preset(synth_, soundFont, preset.first, preset.second);
+}
+
 void MidiSongPlayer::Close() {
+    if (loader_.joinable()) loader_.join();
     // Waits for a render under way, which the sequencer keeps short.
     if (sequencer_) Mix_HookMusic(nullptr, nullptr);
     ReportSongWithoutProgress();
@@ -237,6 +269,8 @@ void MidiSongPlayer::Close() {
     synth_ = nullptr;
     settings_ = nullptr;
     soundFontId_ = -1;
+    presetsToPin_.clear();
+    soundFontsLoaded_ = false;
 }
 
 std::shared_ptr<const LoadedSong> MidiSongPlayer::Prepare(const std::string& path, const std::vector<uint8_t>& bytes,
@@ -244,10 +278,16 @@ std::shared_ptr<const LoadedSong> MidiSongPlayer::Prepare(const std::string& pat
     auto song = std::make_shared<LoadedSong>();
     song->path = path;
     if (!ParseMidiBytes(bytes, &song->midi, why)) return nullptr;
-    // Read now, so that no render waits for an instrument, and kept when a
-    // restart's reset lets go of them for a moment.
-    for (const auto& preset : PresetsOf(song->midi))
-        fluid_synth_pin_preset(synth_, soundFontId_, preset.first, preset.second);
+    std::set<std::pair<int, int>> used = PresetsOf(song->midi);
+    std::vector<std::pair<int, int>> presets(used.begin(), used.end());
+    int soundFont;
+    {
+        std::lock_guard<std::mutex> lock(loadLock_);
+        soundFont = soundFontId_;
+        // Still loading: the loader pins them when it is done.
+        if (soundFont < 0) presetsToPin_.insert(presetsToPin_.end(), presets.begin(), presets.end());
+    }
+    if (soundFont >= 0) PinPresets(soundFont, presets);
     return song;
 }
 
@@ -293,6 +333,8 @@ void MidiSongPlayer::ReportSongWithoutProgress() {
 
 void MidiSongPlayer::Render(void* self, Uint8* stream, int bytes) {
     auto* player = static_cast<MidiSongPlayer*>(self);
+    // Until the soundfont is in, requests wait and the music stays silent.
+    if (!player->soundFontsLoaded_) return;
     Request request;
     {
         std::lock_guard<std::mutex> lock(player->requestLock_);

@@ -21,6 +21,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "sound_files.h"
@@ -80,7 +82,9 @@ public:
 
     // Starts the synthesizer at the mixer's output rate with the soundfonts
     // given (paths separated by ':' or ';') and takes over the mixer's music
-    // stream. False with the reason when no soundfont loads: songs then don't.
+    // stream. The soundfonts load on a thread of their own; songs asked for
+    // before they are in start when they are. False with the reason when
+    // none of the files is a soundfont: songs then don't load.
     bool Open(const std::string& soundFonts, std::string* why);
     void Close();
     bool Ready() const { return synth_ != nullptr; }
@@ -107,12 +111,20 @@ private:
     };
 
     static void Render(void* self, Uint8* stream, int bytes);
+    void LoadSoundFonts(std::vector<std::string> fonts);
+    void PinPresets(int soundFont, const std::vector<std::pair<int, int>>& presets);
     void Ask(const Request& request);
     void ReportSongWithoutProgress();
 
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
+    std::thread loader_;
+    // The loaded soundfont, -1 until it is in, and the instruments of the
+    // songs loaded meanwhile.
+    std::mutex loadLock_;
     int soundFontId_ = -1;
+    std::vector<std::pair<int, int>> presetsToPin_;
+    std::atomic<bool> soundFontsLoaded_{false};
     std::unique_ptr<MidiSequencer> sequencer_;
     int outputChannels_ = 0;
 
