@@ -25,6 +25,8 @@ constexpr uint64_t kMaxSongTicks = 0x7FFFFFFF;
 // Shorter than this, a song would only start again and again.
 constexpr double kMinSongMicroseconds = 10000;
 constexpr uint32_t kDefaultTempo = 500000;
+constexpr size_t kDrumChannel = 9;
+constexpr int kDrumBank = 128;
 
 uint32_t ReadLittle16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
 uint32_t ReadLittle32(const std::vector<uint8_t>& b, size_t at) {
@@ -254,4 +256,31 @@ bool ParseMidiBytes(const std::vector<uint8_t>& b, MidiSong* song, std::string* 
         return Refuse(why, "the song plays for no time (less than " + std::to_string(int(kMinSongMicroseconds / 1000)) +
                                " ms)");
     return true;
+}
+
+std::set<MidiNote> NotesStruck(const MidiSong& song) {
+    // The tracks' events in the order of time, as a player sends them.
+    std::vector<const MidiEvent*> events;
+    for (const std::vector<MidiEvent>& track : song.tracks)
+        for (const MidiEvent& event : track)
+            if (event.kind == MidiEvent::Channel) events.push_back(&event);
+    std::stable_sort(events.begin(), events.end(),
+                     [](const MidiEvent* a, const MidiEvent* b) { return a->tick < b->tick; });
+    int bank[16] = {}, program[16] = {};
+    bank[kDrumChannel] = kDrumBank;
+    std::set<MidiNote> notes;
+    for (const MidiEvent* event : events) {
+        size_t channel = event->status & 0x0F;
+        switch (event->status & 0xF0) {
+            case 0xB0:
+                if (event->data1 == 0 && channel != kDrumChannel) bank[channel] = event->data2;
+                break;
+            case 0xC0: program[channel] = event->data1; break;
+            case 0x90:
+                if (event->data2 > 0) notes.insert({bank[channel], program[channel], event->data1, event->data2});
+                break;
+            default: break;
+        }
+    }
+    return notes;
 }

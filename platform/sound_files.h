@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The whole file, up to the largest size a sample or a song may have.
@@ -41,6 +43,17 @@ struct MidiSong {
     std::vector<uint8_t> systemExclusive;        // the sysex messages' bytes, without their 0xF7
     uint32_t lengthTicks = 0;                    // of the longest track
 };
+
+// The notes a song strikes, each as bank, program, key and velocity: the
+// preset its channel has when the note starts, by the song's bank selects and
+// program changes, with the drum kits on channel 10.
+struct MidiNote {
+    int bank, program, key, velocity;
+    bool operator<(const MidiNote& other) const {
+        return std::tie(bank, program, key, velocity) < std::tie(other.bank, other.program, other.key, other.velocity);
+    }
+};
+std::set<MidiNote> NotesStruck(const MidiSong& song);
 
 // A standard MIDI file that a player can play through: a six-byte header with
 // ticks per quarter note, 1 to 128 tracks, every event whole and of a known

@@ -108,19 +108,16 @@ std::vector<uint8_t> ChordProbe(int restQuarters) {
     return bytes;
 }
 
-// The soundfont loads on a thread of its own while the disk driver mixes
-// seconds of silence: a song is heard once it is in.
-void AwaitSoundFont(host::SoundOutput& output, Capture& capture) {
-    std::string why;
-    host::SoundId song = output.LoadSong("probe.mid", ChordProbe(4), &why);
-    ASSERT_NE(song, 0u) << why;
+// The soundfont and the instruments of the songs loaded load on a thread of
+// their own while the disk driver mixes seconds of silence: once a loaded
+// song is heard, everything is in. The song given plays until then.
+void AwaitInstruments(host::SoundOutput& output, Capture& capture, host::SoundId song) {
     capture.Reset();
     output.PlaySong(song, 255);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (capture.peak < kAudiblePeak && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     output.StopSongs();
-    output.FreeSong(song);
     ASSERT_GE(capture.peak, kAudiblePeak) << "no song was ever heard";
 }
 
@@ -138,16 +135,24 @@ TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
     ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
     Capture capture;
     Mix_SetPostMix(&Capture::Measure, &capture);
-    AwaitSoundFont(*output, capture);
-
+    // All are loaded first, as the game loads them.
+    std::vector<host::SoundId> ids;
     for (const fs::path& file : files) {
+        std::vector<uint8_t> bytes = ReadTestFile(file.string());
+        host::SoundId id = file.extension() == ".mid" ? output->LoadSong(file.string(), bytes, &why)
+                                                      : output->LoadSample(file.string(), bytes, &why);
+        ASSERT_NE(id, 0u) << file << ": " << why;
+        ids.push_back(id);
+    }
+    auto firstSong = std::find_if(files.begin(), files.end(), [](const fs::path& f) { return f.extension() == ".mid"; });
+    ASSERT_NE(firstSong, files.end());
+    AwaitInstruments(*output, capture, ids[size_t(firstSong - files.begin())]);
+
+    for (size_t i = 0; i < files.size(); ++i) {
+        const fs::path& file = files[i];
         SCOPED_TRACE(file.string());
         bool isSong = file.extension() == ".mid";
-        std::vector<uint8_t> bytes = ReadTestFile(file.string());
-        host::SoundId id = isSong ? output->LoadSong(file.string(), bytes, &why)
-                                  : output->LoadSample(file.string(), bytes, &why);
-        ASSERT_NE(id, 0u) << why;
-
+        host::SoundId id = ids[i];
         capture.Reset();
         if (isSong)
             output->PlaySong(id, 255);
@@ -178,9 +183,9 @@ TEST(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
     ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
     Capture capture;
     Mix_SetPostMix(&Capture::Measure, &capture);
-    AwaitSoundFont(*output, capture);
     host::SoundId song = output->LoadSong("restart-probe.mid", ChordProbe(20), &why);
     ASSERT_NE(song, 0u) << why;
+    AwaitInstruments(*output, capture, song);
 
     capture.Reset();
     output->PlaySong(song, 255);

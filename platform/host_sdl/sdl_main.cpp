@@ -13,6 +13,8 @@ namespace {
 
 // Players who want a window rather than the whole screen set this.
 constexpr const char* kWindowedSetting = "ORVANE_WINDOWED";
+// The variable players know from other SDL games for their own soundfonts.
+constexpr const char* kSoundFontsSetting = "SDL_SOUNDFONTS";
 
 bool EnvironmentFlag(const char* name) {
     const char* value = std::getenv(name);
@@ -24,6 +26,7 @@ bool EnvironmentFlag(const char* name) {
 int main(int, char**) {
     sdl_host::DesktopSettings settings;
     settings.windowed = EnvironmentFlag(kWindowedSetting);
+    if (const char* fonts = std::getenv(kSoundFontsSetting)) settings.soundFonts = fonts;
     sdl_host::UseSettings(settings);
 
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <sstream>
 #include <utility>
 
+#include "file_bytes.h"
 #include "host.h"
 
 namespace {
@@ -21,7 +23,6 @@ constexpr int kEventsPerBlock = 256;
 // The tempo a song has until its first tempo event: 120 quarters a minute.
 constexpr uint32_t kDefaultTempo = 500000;
 
-constexpr int kDrumChannel = 9;
 constexpr int kDrumBank = 128;
 
 double GainFor(int volume) { return kFullVolumeGain * std::clamp(volume, 0, 255) / 255.0; }
@@ -38,22 +39,24 @@ std::vector<std::string> SplitPaths(const std::string& paths) {
     return parts;
 }
 
-// The banks and programs a song selects, as the synthesizer takes them: bank
-// select on the ordinary channels, the drum kits on channel 10, and the first
-// program of each that every channel is given at a reset.
-std::set<std::pair<int, int>> PresetsOf(const MidiSong& song) {
+// The banks and programs a song plays notes with, and the first program of
+// each kind, which a reset gives every channel.
+std::set<std::pair<int, int>> PresetsOf(const std::set<MidiNote>& notes) {
     std::set<std::pair<int, int>> presets{{0, 0}, {kDrumBank, 0}};
-    for (const std::vector<MidiEvent>& track : song.tracks) {
-        std::array<int, 16> bank{};
-        for (const MidiEvent& event : track) {
-            if (event.kind != MidiEvent::Channel) continue;
-            size_t channel = event.status & 0x0F;
-            if ((event.status & 0xF0) == 0xB0 && event.data1 == 0) bank[channel] = event.data2;
-            if ((event.status & 0xF0) == 0xC0)
-                presets.insert({channel == kDrumChannel ? kDrumBank : bank[channel], event.data1});
-        }
-    }
+    for (const MidiNote& note : notes) presets.insert({note.bank, note.program});
     return presets;
+}
+
+// The notes file the soundfont subset is written with: four numbers a line.
+std::set<MidiNote> ReadNotes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    std::set<MidiNote> notes;
+    if (!ReadWholeFile(path, 16u << 20, &bytes, &why)) return notes;
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    MidiNote note{};
+    while (lines >> note.bank >> note.program >> note.key >> note.velocity) notes.insert(note);
+    return notes;
 }
 
 }  // namespace
@@ -173,7 +176,8 @@ void MidiSequencer::SetTempo(uint32_t microsecondsPerQuarter) {
 
 MidiSongPlayer::~MidiSongPlayer() { Close(); }
 
-bool MidiSongPlayer::Open(const std::string& soundFonts, std::string* why) {
+bool MidiSongPlayer::Open(const SoundFontChoice& choice, std::string* why) {
+    const std::string& soundFonts = choice.fonts;
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) == 0) {
@@ -211,47 +215,80 @@ bool MidiSongPlayer::Open(const std::string& soundFonts, std::string* why) {
         Close();
         return false;
     }
+    if (!choice.notesFile.empty()) {
+        notesHeld_ = ReadNotes(choice.notesFile);
+        wholeFont_ = choice.wholeFont;
+        // A part of a soundfont without its list of notes can't be trusted with any song.
+        if (notesHeld_.empty() && fluid_is_soundfont(wholeFont_.c_str())) fonts = {wholeFont_};
+    }
     fluid_synth_set_gain(synth_, float(GainFor(255)));
     outputChannels_ = channels;
     sequencer_ = std::make_unique<MidiSequencer>(synth_, rate);
     Mix_HookMusic(&MidiSongPlayer::Render, this);
     // The soundfont takes a while to read, and the first title slide need
     // not wait for it: the songs asked for meanwhile start once it is in.
+    loading_ = true;
     loader_ = std::thread(&MidiSongPlayer::LoadSoundFonts, this, std::move(fonts));
     return true;
 }
 
 void MidiSongPlayer::LoadSoundFonts(std::vector<std::string> fonts) {
     std::string refused;
-    int loadedId = -1;
     for (const std::string& font : fonts) {
         int id = fluid_synth_sfload(synth_, font.c_str(), 1);
         if (id == FLUID_FAILED)
             refused += (refused.empty() ? "" : ", ") + font;
         else
-            loadedId = id;
+            soundFontId_ = id;
     }
     if (!refused.empty()) host::ReportProblem("the soundfont " + refused + " could not be loaded");
+    if (soundFontId_ < 0) host::ReportProblem("the songs will not play: no soundfont loaded");
+    LoadWhatSongsNeed();
+}
+
+// Everything that reads from a soundfont holds the synthesizer for as long
+// as it reads, and a render would wait for it: the music pauses meanwhile.
+void MidiSongPlayer::LoadWhatSongsNeed() {
     for (;;) {
-        std::vector<std::pair<int, int>> presets;
+        std::set<std::pair<int, int>> presets;
+        bool loadWhole = false;
         {
             std::lock_guard<std::mutex> lock(loadLock_);
-            if (presetsToPin_.empty()) {
-                soundFontId_ = loadedId;
+            if (wholeFontWanted_ && !wholeFontLoaded_) {
+                wholeFontLoaded_ = true;
+                loadWhole = true;
+                presets = songPresets_;
+            } else if (presetsToPin_.empty()) {
+                loading_ = false;
                 break;
+            } else {
+                presets.swap(presetsToPin_);
             }
-            presets.swap(presetsToPin_);
         }
-        if (loadedId >= 0) PinPresets(loadedId, presets);
+        if (loadWhole) {
+            int id = LoadWholeSoundFont();
+            if (id >= 0) soundFontId_ = id;
+        }
+        if (soundFontId_ >= 0) PinPresets(soundFontId_, presets);
     }
-    if (loadedId < 0) host::ReportProblem("the songs will not play: no soundfont loaded");
-    soundFontsLoaded_ = loadedId >= 0;
+    soundFontsLoaded_ = soundFontId_ >= 0;
+}
+
+// Loaded over the part, it gives every preset from then on.
+int MidiSongPlayer::LoadWholeSoundFont() {
+    int id = fluid_synth_sfload(synth_, wholeFont_.c_str(), 1);
+    if (id == FLUID_FAILED) host::ReportProblem("the soundfont " + wholeFont_ + " could not be loaded");
+    return id == FLUID_FAILED ? -1 : id;
 }
 
 // Read now, so that no render waits for an instrument, and kept when a
 // restart's reset lets go of them for a moment.
-void MidiSongPlayer::PinPresets(int soundFont, const std::vector<std::pair<int, int>>& presets) {
-    for (const auto& preset : presets) fluid_synth_pin_preset(synth_, soundFont, preset.first, preset.second);
+// A part of a soundfont lacks the presets no song plays, the reset's own among them.
+void MidiSongPlayer::PinPresets(int soundFont, const std::set<std::pair<int, int>>& presets) {
+    fluid_sfont_t* font = fluid_synth_get_sfont_by_id(synth_, soundFont);
+    for (const auto& preset : presets)
+        if (font != nullptr && fluid_sfont_get_preset(font, preset.first, preset.second) != nullptr)
+            fluid_synth_pin_preset(synth_, soundFont, preset.first, preset.second);
 }
 
 void MidiSongPlayer::Close() {
@@ -270,6 +307,10 @@ void MidiSongPlayer::Close() {
     settings_ = nullptr;
     soundFontId_ = -1;
     presetsToPin_.clear();
+    songPresets_.clear();
+    notesHeld_.clear();
+    wholeFont_.clear();
+    wholeFontWanted_ = wholeFontLoaded_ = loading_ = false;
     soundFontsLoaded_ = false;
 }
 
@@ -278,16 +319,29 @@ std::shared_ptr<const LoadedSong> MidiSongPlayer::Prepare(const std::string& pat
     auto song = std::make_shared<LoadedSong>();
     song->path = path;
     if (!ParseMidiBytes(bytes, &song->midi, why)) return nullptr;
-    std::set<std::pair<int, int>> used = PresetsOf(song->midi);
-    std::vector<std::pair<int, int>> presets(used.begin(), used.end());
-    int soundFont;
+    std::set<MidiNote> notes = NotesStruck(song->midi);
+    std::set<std::pair<int, int>> presets = PresetsOf(notes);
+    bool lacksNotes = !notesHeld_.empty() && !std::includes(notesHeld_.begin(), notesHeld_.end(), notes.begin(),
+                                                            notes.end());
+    bool startLoader = false;
     {
         std::lock_guard<std::mutex> lock(loadLock_);
-        soundFont = soundFontId_;
-        // Still loading: the loader pins them when it is done.
-        if (soundFont < 0) presetsToPin_.insert(presetsToPin_.end(), presets.begin(), presets.end());
+        songPresets_.insert(presets.begin(), presets.end());
+        presetsToPin_.insert(presets.begin(), presets.end());
+        if (lacksNotes && !wholeFont_.empty() && !wholeFontWanted_) {
+            wholeFontWanted_ = true;
+            host::ReportProblem("the song " + path + " plays notes the game's own soundfont lacks: " + wholeFont_ +
+                                " is loaded as well");
+        }
+        // A loader at work takes these on before it ends; an idle one starts anew.
+        startLoader = !loading_;
+        loading_ = true;
     }
-    if (soundFont >= 0) PinPresets(soundFont, presets);
+    if (startLoader) {
+        if (loader_.joinable()) loader_.join();
+        soundFontsLoaded_ = false;
+        loader_ = std::thread(&MidiSongPlayer::LoadWhatSongsNeed, this);
+    }
     return song;
 }
 

@@ -20,12 +20,20 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "sound_files.h"
+
+// Where the songs' instruments come from.
+struct SoundFontChoice {
+    std::string fonts;      // paths separated by ':' or ';'
+    std::string notesFile;  // the notes `fonts` holds, when it is only a part of a soundfont
+    std::string wholeFont;  // what to load as well for a song that strikes other notes
+};
 
 // A song ready to play, with the file it came from for reports.
 struct LoadedSong {
@@ -81,11 +89,11 @@ public:
     MidiSongPlayer& operator=(const MidiSongPlayer&) = delete;
 
     // Starts the synthesizer at the mixer's output rate with the soundfonts
-    // given (paths separated by ':' or ';') and takes over the mixer's music
-    // stream. The soundfonts load on a thread of their own; songs asked for
-    // before they are in start when they are. False with the reason when
-    // none of the files is a soundfont: songs then don't load.
-    bool Open(const std::string& soundFonts, std::string* why);
+    // chosen and takes over the mixer's music stream. The soundfonts load on
+    // a thread of their own; songs asked for before they are in start when
+    // they are. False with the reason when none of the files is a soundfont:
+    // songs then don't load.
+    bool Open(const SoundFontChoice& fonts, std::string* why);
     void Close();
     bool Ready() const { return synth_ != nullptr; }
 
@@ -112,18 +120,30 @@ private:
 
     static void Render(void* self, Uint8* stream, int bytes);
     void LoadSoundFonts(std::vector<std::string> fonts);
-    void PinPresets(int soundFont, const std::vector<std::pair<int, int>>& presets);
+    void LoadWhatSongsNeed();
+    void PinPresets(int soundFont, const std::set<std::pair<int, int>>& presets);
+    int LoadWholeSoundFont();
     void Ask(const Request& request);
     void ReportSongWithoutProgress();
 
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     std::thread loader_;
-    // The loaded soundfont, -1 until it is in, and the instruments of the
-    // songs loaded meanwhile.
-    std::mutex loadLock_;
+    // The soundfont the songs play from, -1 until one is in; only the loader
+    // thread, one at a time, touches it.
     int soundFontId_ = -1;
-    std::vector<std::pair<int, int>> presetsToPin_;
+    // What the loader has yet to do: the instruments of the songs loaded
+    // since it last pinned, and the instruments of all songs.
+    std::mutex loadLock_;
+    bool loading_ = false;
+    std::set<std::pair<int, int>> presetsToPin_;
+    std::set<std::pair<int, int>> songPresets_;
+    // When the soundfont is a part of one, the notes it holds; a song that
+    // strikes others has the whole soundfont loaded over it.
+    std::set<MidiNote> notesHeld_;
+    std::string wholeFont_;
+    bool wholeFontWanted_ = false;
+    bool wholeFontLoaded_ = false;
     std::atomic<bool> soundFontsLoaded_{false};
     std::unique_ptr<MidiSequencer> sequencer_;
     int outputChannels_ = 0;

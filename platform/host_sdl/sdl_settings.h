@@ -3,6 +3,8 @@
 // only read them.
 #pragma once
 
+#include <string>
+
 namespace sdl_host {
 
 // How the 800 x 600 picture fills the window: with its shape kept, by the
@@ -18,6 +20,9 @@ struct DesktopSettings {
     int display = 0;
     // A multiplier on the mouse counts; at 1 each count moves the ship one pixel.
     double mouseSpeed = 1.0;
+    // The player's own soundfonts for the songs, paths separated by ':' or
+    // ';'; empty for the game's own.
+    std::string soundFonts;
 };
 
 void UseSettings(const DesktopSettings& settings);

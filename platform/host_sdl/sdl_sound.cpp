@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "data_path.h"
 #include "host.h"
 #include "sdl_midi.h"
+#include "sdl_settings.h"
 #include "sound_files.h"
 
 namespace {
@@ -43,12 +45,17 @@ std::string FindGeneralMidiSoundFont() {
     return std::string();
 }
 
-// The player's own SDL_SOUNDFONTS, the variable players know from other SDL
-// games, wins over the Debian font.
-std::string ChooseSoundFonts() {
-    const char* playerFonts = SDL_getenv("SDL_SOUNDFONTS");
-    std::string fonts = playerFonts != nullptr ? playerFonts : "";
-    return fonts.empty() ? FindGeneralMidiSoundFont() : fonts;
+// The player's own soundfonts win; then the part of the General MIDI
+// soundfont that the game's songs play, written at build time, with the
+// whole one for a song it lacks notes for; then the whole one.
+SoundFontChoice ChooseSoundFonts() {
+    const std::string& playerFonts = sdl_host::Settings().soundFonts;
+    if (!playerFonts.empty()) return {playerFonts, "", ""};
+    std::string whole = FindGeneralMidiSoundFont();
+    std::string own = ResolveDataPath("sounds\\orvane-gm.sf2");
+    std::string notes = own.empty() ? "" : ResolveDataPath("sounds\\orvane-gm.sf2.notes");
+    if (!notes.empty()) return {own, notes, whole};
+    return {whole, "", ""};
 }
 
 bool StartMixer(int mixRate, std::string* why) {
@@ -92,9 +99,9 @@ public:
             return false;
         }
         channelCount_ = channels;
-        std::string fonts = ChooseSoundFonts();
+        SoundFontChoice fonts = ChooseSoundFonts();
         std::string songProblem;
-        if (fonts.empty())
+        if (fonts.fonts.empty())
             host::ReportProblem(
                 "no General MIDI soundfont in /usr/share/sounds/sf2 and SDL_SOUNDFONTS is not set: "
                 "the songs will not load (install fluid-soundfont-gm)");
