@@ -1,3 +1,7 @@
 # The real game in a real window, under its own virtual X server.
 add_test(NAME real_window COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-window-test $<TARGET_FILE:orvane>)
 set_tests_properties(real_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+
+# One game pixel per mouse count at two screen sizes and in a window.
+add_test(NAME mouse_scale COMMAND ${CMAKE_CURRENT_LIST_DIR}/mouse-scale-test $<TARGET_FILE:orvane>)
+set_tests_properties(mouse_scale PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
