@@ -236,7 +236,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     std::string file = "icons\\icon" + std::to_string(reinterpret_cast<uintptr_t>(name)) + ".bmp";
     std::string path = ResolveDataPath(file.c_str());
     if (path.empty()) {
-        host::ReportProblem(file + ": no such icon file");
+        if (!ReportDataAbsent(file.c_str())) host::ReportProblem(file + ": no such icon file");
         return nullptr;
     }
     std::string why;
@@ -275,7 +275,7 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int width, int hei
 
     std::string path = ResolveDataPath(name);
     if (path.empty()) {
-        ReportMissingOnce(name, "no such bitmap file");
+        if (!ReportDataAbsent(name)) ReportMissingOnce(name, "no such bitmap file");
         return nullptr;
     }
     // A slide is decoded once, and it is the largest picture there is: the

@@ -198,6 +198,8 @@ std::vector<BadFile> BadFiles() {
 TEST_F(BitmapTest, MissingOrDamagedFilesGiveNullAndLeaveNothingBehind) {
     const int surfacesBefore = DirectDrawLiveSurfaceCount();
     const int objectsBefore = gdi::LiveObjectCount();
+    // The data is there but for these files: each is named on its own.
+    std::filesystem::create_directories(scratch_.path() / "bitmaps");
     size_t index = 0;
     for (const BadFile& file : BadFiles()) {
         std::string fileName = "bad" + std::to_string(index++) + ".bmp";

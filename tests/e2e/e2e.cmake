@@ -1,5 +1,12 @@
 # The real game in a real window, under its own virtual X server.
 add_test(NAME real_window COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-window-test $<TARGET_FILE:orvane>)
 set_tests_properties(real_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+# The command line and settings file on the real binary, with no display.
+add_test(NAME command_line COMMAND ${CMAKE_CURRENT_LIST_DIR}/command-line-test $<TARGET_FILE:orvane> ${PROJECT_VERSION})
+set_tests_properties(command_line PROPERTIES TIMEOUT 60)
+# One game pixel per mouse count at two screen sizes and in a window.
+add_test(NAME mouse_scale COMMAND ${CMAKE_CURRENT_LIST_DIR}/mouse-scale-test $<TARGET_FILE:orvane>)
+set_tests_properties(mouse_scale PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+# A hostile icon in the game's data: one line about it, and the game plays.
 add_test(NAME hostile_icon COMMAND ${CMAKE_CURRENT_LIST_DIR}/hostile-icon $<TARGET_FILE:orvane>)
 set_tests_properties(hostile_icon PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
