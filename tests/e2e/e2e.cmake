@@ -13,3 +13,14 @@ set_tests_properties(focus_pause PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
 # Ctrl-C and SIGTERM during the title slides end the game at once.
 add_test(NAME title_close COMMAND ${CMAKE_CURRENT_LIST_DIR}/title-close-test $<TARGET_FILE:orvane>)
 set_tests_properties(title_close PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+
+# A virtual game controller moves the ship, fires and quits in the real game.
+add_executable(orvane-virtual-pad ${CMAKE_CURRENT_LIST_DIR}/virtual_pad_game.cpp)
+target_include_directories(orvane-virtual-pad PRIVATE ${PROJECT_SOURCE_DIR}/platform/host_sdl)
+target_link_libraries(orvane-virtual-pad PRIVATE
+  "$<LINK_GROUP:RESCAN,orvane_game,orvane_platform,orvane_host_sdl>")
+# Beside the game, where its bitmaps and sounds are.
+set_target_properties(orvane-virtual-pad PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_dependencies(orvane-virtual-pad orvane_assets)
+add_test(NAME controller_window COMMAND ${CMAKE_CURRENT_LIST_DIR}/controller-test $<TARGET_FILE:orvane-virtual-pad>)
+set_tests_properties(controller_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
