@@ -5,6 +5,7 @@
 
 #include "gdi_objects.h"
 #include "host.h"
+#include "seam.h"
 
 namespace ddraw_detail {
 struct DeviceState {
@@ -250,6 +251,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, DWORD) {
     // A real flip exchanges the buffers: the back buffer then holds the frame
     // shown before, which callers must not rely on.
     pixels_.swap(backBuffer_->pixels_);
+    seam::NoteFlip(pixels_.data(), width_, height_);
     host::Present(pixels_.data(), width_, height_);
     return DD_OK;
 }

@@ -12,5 +12,7 @@ SDL_Window* Window();
 // Starts SDL's video and event subsystems once; false with the reason when
 // there is no display to be had.
 bool StartVideo(std::string* why);
+// From here on a SIGHUP ends the game as SIGTERM does, through its shutdown.
+void EndOnHangUp();
 
 }  // namespace sdl_host
