@@ -5,10 +5,6 @@
 #include "fields.h"
 #include "file_bytes.h"
 
-#ifndef ORVANE_VERSION
-#define ORVANE_VERSION "unknown"
-#endif
-
 namespace {
 
 constexpr const char* kMagic = "orvane-recording";

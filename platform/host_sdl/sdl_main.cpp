@@ -7,12 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "fields.h"
 #include "sdl_host.h"
+#include "sdl_options.h"
 #include "sdl_settings.h"
 #include "sdl_sound.h"
 #include "session.h"
@@ -21,39 +21,10 @@
 
 namespace {
 
-// Players who want a window rather than the whole screen set this.
-constexpr const char* kWindowedSetting = "ORVANE_WINDOWED";
-
-const char kUsage[] = "usage: orvane [--record FILE [--force]] [--playback FILE] [--trace FILE]\n";
-
-bool EnvironmentFlag(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-}
-
-bool ParseArguments(int argc, char** argv, sdl_host::DesktopSettings* settings, std::string* why) {
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--force") {
-            settings->forceRecord = true;
-            continue;
-        }
-        std::string* path = option == "--record"     ? &settings->recordPath
-                            : option == "--playback" ? &settings->playbackPath
-                            : option == "--trace"    ? &settings->tracePath
-                                                     : nullptr;
-        if (path == nullptr) {
-            *why = "unknown option " + QuoteField(option);
-            return false;
-        }
-        if (i + 1 == argc || argv[i + 1][0] == '\0') {
-            *why = option + " needs a file";
-            return false;
-        }
-        *path = argv[++i];
-    }
-    if (settings->forceRecord && settings->recordPath.empty()) *why = "--force goes with --record FILE";
-    return why->empty();
+std::optional<std::string> ProcessEnvironment(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
 }
 
 int Refuse(const std::string& why) {
@@ -61,56 +32,81 @@ int Refuse(const std::string& why) {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    sdl_host::DesktopSettings settings;
-    settings.windowed = EnvironmentFlag(kWindowedSetting);
-    std::string why;
-    if (!ParseArguments(argc, argv, &settings, &why)) {
-        std::fprintf(stderr, "orvane: %s\n%s", why.c_str(), kUsage);
-        return 2;
-    }
-    sdl_host::UseSettings(settings);
-    sdl_host::EndOnHangUp();
-
-    // Every file is opened or refused before any window opens.
+// The files a session asked for, each opened or refused before any window opens.
+struct SessionFiles {
     std::unique_ptr<TapePlayer> player;
+    OutputFile recording;
+    OutputFile trace;
+    TakeSounds takeSounds;
+};
+
+bool OpenSessionFiles(const sdl_host::DesktopSettings& settings, SessionFiles* files, std::string* why) {
     if (!settings.playbackPath.empty()) {
         Tape tape;
         std::string note;
-        if (!ReadTapeFile(settings.playbackPath, &tape, &why, &note)) return Refuse(why);
+        if (!ReadTapeFile(settings.playbackPath, &tape, why, &note)) return false;
         if (!note.empty()) std::fprintf(stderr, "orvane: %s\n", note.c_str());
-        player = std::make_unique<TapePlayer>(std::move(tape), true);
+        files->player = std::make_unique<TapePlayer>(std::move(tape), true);
     }
-    OutputFile recording;
     if (!settings.recordPath.empty()) {
-        recording = OpenOutputFile(settings.recordPath, settings.forceRecord ? Existing::Replace : Existing::Refuse,
-                                   &why);
-        if (!recording && why == "already exists")
-            return Refuse(settings.recordPath + " already exists; give --force to record over it");
-        if (!recording) return Refuse("the recording " + settings.recordPath + " " + why);
+        Existing existing = settings.forceRecord ? Existing::Replace : Existing::Refuse;
+        files->recording = OpenOutputFile(settings.recordPath, existing, why);
+        if (!files->recording && *why == "already exists") {
+            *why = settings.recordPath + " already exists; give --force to record over it";
+            return false;
+        }
+        if (!files->recording) {
+            *why = "the recording " + settings.recordPath + " " + *why;
+            return false;
+        }
     }
-    OutputFile trace;
-    TakeSounds takeSounds;
     if (!settings.tracePath.empty()) {
-        trace = OpenOutputFile(settings.tracePath, Existing::Replace, &why);
-        if (!trace) return Refuse("the trace " + settings.tracePath + " " + why);
+        files->trace = OpenOutputFile(settings.tracePath, Existing::Replace, why);
+        if (!files->trace) {
+            *why = "the trace " + settings.tracePath + " " + *why;
+            return false;
+        }
+        // The trace lists the sounds of each frame; the mixer does not write them down.
         auto log = std::make_shared<SoundLog>();
-        host::WrapSoundOutput([log](std::unique_ptr<host::SoundOutput> output) { return LogSounds(std::move(output), log); });
-        takeSounds = [log](std::vector<std::string>* samples, std::vector<std::string>* songs) {
+        host::WrapSoundOutput(
+            [log](std::unique_ptr<host::SoundOutput> output) { return LogSounds(std::move(output), log); });
+        files->takeSounds = [log](std::vector<std::string>* samples, std::vector<std::string>* songs) {
             log->Take(samples, songs);
         };
     }
+    return true;
+}
 
-    SessionWatcher watcher(std::move(trace), std::move(recording), takeSounds, true);
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    sdl_host::SettingsFile file = sdl_host::LoadSettingsFile(sdl_host::SettingsFilePath(ProcessEnvironment));
+    sdl_host::StartOptions options = sdl_host::ReadStartOptions(arguments, file, ProcessEnvironment, ORVANE_VERSION);
+    switch (options.action) {
+        case sdl_host::StartOptions::Action::ShowText:
+            std::fputs(options.text.c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case sdl_host::StartOptions::Action::Refuse:
+            return Refuse(options.text);
+        case sdl_host::StartOptions::Action::Play:
+            break;
+    }
+    for (const std::string& warning : options.warnings) std::fprintf(stderr, "orvane: %s\n", warning.c_str());
+    sdl_host::UseSettings(options.settings);
+    sdl_host::EndOnHangUp();
+
+    SessionFiles files;
+    std::string why;
+    if (!OpenSessionFiles(options.settings, &files, &why)) return Refuse(why);
+    SessionWatcher watcher(std::move(files.trace), std::move(files.recording), files.takeSounds, true);
     seam::SetWatcher(&watcher);
-    seam::SetSource(player.get());
+    seam::SetSource(files.player.get());
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
     seam::SetSource(nullptr);
     seam::SetWatcher(nullptr);
     SDL_Quit();
     if (!watcher.Finish(code, &why)) return Refuse(why);
-    if (player && !player->Mismatch().empty()) return Refuse(player->Mismatch());
+    if (files.player && !files.player->Mismatch().empty()) return Refuse(files.player->Mismatch());
     return code;
 }

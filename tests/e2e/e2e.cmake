@@ -8,3 +8,9 @@ set_tests_properties(hang_up PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
 add_test(NAME record_playback
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/record-playback $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
 set_tests_properties(record_playback PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+# The command line and settings file on the real binary, with no display.
+add_test(NAME command_line COMMAND ${CMAKE_CURRENT_LIST_DIR}/command-line-test $<TARGET_FILE:orvane> ${PROJECT_VERSION})
+set_tests_properties(command_line PROPERTIES TIMEOUT 60)
+# One game pixel per mouse count at two screen sizes and in a window.
+add_test(NAME mouse_scale COMMAND ${CMAKE_CURRENT_LIST_DIR}/mouse-scale-test $<TARGET_FILE:orvane>)
+set_tests_properties(mouse_scale PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
