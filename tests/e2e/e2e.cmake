@@ -28,6 +28,15 @@ add_dependencies(orvane-virtual-pad orvane_assets)
 add_test(NAME controller_window COMMAND ${CMAKE_CURRENT_LIST_DIR}/controller-test $<TARGET_FILE:orvane-virtual-pad>)
 set_tests_properties(controller_window PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 60)
 
+# A hang-up ends the game through the same clean shutdown as SIGTERM.
+add_test(NAME hang_up COMMAND ${CMAKE_CURRENT_LIST_DIR}/hang-up $<TARGET_FILE:orvane>)
+set_tests_properties(hang_up PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 90)
+
+# A recorded game replayed headless and played back in a window, to the same trace.
+add_test(NAME record_playback
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/record-playback $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
+set_tests_properties(record_playback PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 300)
+
 # The command line and settings file on the real binary, with no display.
 add_test(NAME command_line COMMAND ${CMAKE_CURRENT_LIST_DIR}/command-line-test $<TARGET_FILE:orvane> ${PROJECT_VERSION})
 set_tests_properties(command_line PROPERTIES TIMEOUT 60)
