@@ -44,3 +44,7 @@ set_tests_properties(command_line PROPERTIES TIMEOUT 60)
 # A hostile icon in the game's data: one line about it, and the game plays.
 add_test(NAME hostile_icon COMMAND ${CMAKE_CURRENT_LIST_DIR}/hostile-icon $<TARGET_FILE:orvane>)
 set_tests_properties(hostile_icon PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 60)
+
+# Natively on Wayland, under a Weston compositor of its own.
+add_test(NAME wayland COMMAND ${CMAKE_CURRENT_LIST_DIR}/wayland-test $<TARGET_FILE:orvane>)
+set_tests_properties(wayland PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
