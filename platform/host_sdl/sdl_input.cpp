@@ -11,9 +11,10 @@
 
 namespace {
 
-// How long a paused game sleeps between looks at a close request that came
-// as a signal and woke nothing.
-constexpr int kPauseWakeMs = 100;
+// How long a paused game sleeps between looks at its events. SDL's own wait
+// looks every millisecond where the display can't wake it or a controller is
+// plugged in, which costs more of a core than a paused game should.
+constexpr Uint32 kPauseLookMs = 20;
 
 struct InputState {
     int closeRequests = 0;
@@ -92,7 +93,10 @@ void WaitForFocus() {
     sdl_host::HoldClock(true);
     SDL_Event event;
     while (g_input.closeRequests == 0) {
-        if (SDL_WaitEventTimeout(&event, kPauseWakeMs) == 0) continue;
+        if (!SDL_PollEvent(&event)) {
+            SDL_Delay(kPauseLookMs);
+            continue;
+        }
         if (IsCloseRequest(event))
             ++g_input.closeRequests;
         else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_GAINED))
