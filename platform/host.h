@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -53,7 +54,8 @@ void ReportProblem(const std::string& line);
 // Lets the headless host fail a named platform call on purpose; the desktop host never does.
 bool ShouldFail(const char* call);
 
-// Where the installed game keeps bitmaps/ and sounds/; tried after the working directory.
-std::string InstalledDataDir();
+// Where the installed game may keep bitmaps/ and sounds/, in the order they are
+// tried after the working directory.
+std::vector<std::string> DataDirectories();
 
 }  // namespace host

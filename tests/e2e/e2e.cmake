@@ -27,3 +27,11 @@ set_target_properties(orvane-virtual-pad PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${C
 add_dependencies(orvane-virtual-pad orvane_assets)
 add_test(NAME controller_window COMMAND ${CMAKE_CURRENT_LIST_DIR}/controller-test $<TARGET_FILE:orvane-virtual-pad>)
 set_tests_properties(controller_window PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 60)
+
+# The command line and settings file on the real binary, with no display.
+add_test(NAME command_line COMMAND ${CMAKE_CURRENT_LIST_DIR}/command-line-test $<TARGET_FILE:orvane> ${PROJECT_VERSION})
+set_tests_properties(command_line PROPERTIES TIMEOUT 60)
+
+# A hostile icon in the game's data: one line about it, and the game plays.
+add_test(NAME hostile_icon COMMAND ${CMAKE_CURRENT_LIST_DIR}/hostile-icon $<TARGET_FILE:orvane>)
+set_tests_properties(hostile_icon PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 60)
