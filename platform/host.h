@@ -31,10 +31,13 @@ void Present(const uint16_t* pixels, int width, int height);
 void CloseDisplay();
 
 // Desktop events. Pump handles what arrived; each close request (window closed
-// from the desktop, Ctrl-C) is counted until taken.
+// from the desktop, Ctrl-C) is counted until taken. A host may wait in Pump
+// while another window has the input focus, its clock held, until the focus
+// comes back or a close is asked for.
 void PumpEvents();
 bool TakeCloseRequest();
-// Counts the times the window lost the input focus; foreground-only devices stop there.
+// Counts the times the window lost the input focus for good; foreground-only
+// devices stop there. A loss that Pump waited out is not one.
 uint32_t FocusLossCount();
 
 // Input state: 256 key bytes by DirectInput key code (0x80 = down); mouse motion
