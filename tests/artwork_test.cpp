@@ -26,7 +26,7 @@ bool IsNearBlack(uint32_t pixel) { return std::max({Red(pixel), Green(pixel), Bl
 TEST(Artwork, TheExplosionHasNoDarkPixelAlongItsOutline) {
     BitmapPixels art;
     std::string why;
-    ASSERT_TRUE(DecodeBitmapFile("bitmaps/enemyexplode.bmp", &art, &why)) << why;
+    ASSERT_TRUE(DecodeBitmapFile("bitmaps/enemyexplode.bmp", PictureKind::Sprite, &art, &why)) << why;
     auto at = [&](int x, int y) { return art.pixels[size_t(y) * size_t(art.width) + size_t(x)]; };
     int shown = 0;
     for (int y = 0; y < art.height; ++y) {
