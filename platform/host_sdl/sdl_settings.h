@@ -23,6 +23,13 @@ struct DesktopSettings {
     // The player's own soundfonts for the songs, paths separated by ':' or
     // ';'; empty for the game's own.
     std::string soundFonts;
+    // A session's files: the recording made of it, the recording played back
+    // in its place and the trace of its frames; empty when not asked for.
+    std::string recordPath;
+    std::string playbackPath;
+    std::string tracePath;
+    // Lets a recording replace a file already there.
+    bool forceRecord = false;
 };
 
 void UseSettings(const DesktopSettings& settings);
