@@ -41,7 +41,7 @@ std::vector<uint16_t> PatternPicture() {
 bool LoadPicture(const char* path, std::vector<uint16_t>* picture) {
     BitmapPixels bitmap;
     std::string why;
-    if (!DecodeBitmapFile(path, &bitmap, &why)) {
+    if (!DecodeBitmapFile(path, PictureKind::Slide, &bitmap, &why)) {
         std::fprintf(stderr, "orvane-present-floor: %s: %s\n", path, why.c_str());
         return false;
     }

@@ -2,14 +2,13 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "file_bytes.h"
 
 namespace {
-
-constexpr int64_t kMaxFileBytes = 128ll * 1024 * 1024;
 
 uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
@@ -19,44 +18,140 @@ uint16_t ReadU16(const std::vector<uint8_t>& b, size_t at) {
     return uint16_t(b[at] | b[at + 1] << 8);
 }
 
+constexpr uint32_t kUncompressed = 0;
+constexpr uint32_t kRunLength8 = 1;
+constexpr uint32_t kRunLength4 = 2;
+constexpr uint32_t kBitFields = 3;
+
+// What the headers say, once they have been found consistent with the file.
+struct BmpLayout {
+    uint32_t infoSize = 0;
+    int64_t width = 0;
+    int64_t rows = 0;
+    bool topDown = false;
+    unsigned bitsPerPixel = 0;
+    uint32_t compression = kUncompressed;
+    uint32_t paletteEntries = 0;
+    uint32_t pixelOffset = 0;
+};
+
+// Rows of uncompressed data are padded to four bytes.
+uint64_t RowBytes(const BmpLayout& layout) { return (uint64_t(layout.width) * layout.bitsPerPixel + 31) / 32 * 4; }
+
+// The largest headers, a full palette and the colour masks.
+constexpr uint64_t kMostHeaderBytes = 14 + 124 + 256 * 4 + 12;
+
+const char kRunsPastRow[] = "BMP run-length data reaches past the end of a row";
+const char kRunsPastPicture[] = "BMP run-length data reaches past the picture's last row";
+const char kRunColorPastPalette[] = "BMP run-length data uses a colour past the end of its palette";
+const char kRunsUnended[] = "BMP run-length data ends without its end mark";
+
+// Walks run-length data as the decoder will, without drawing: every run must
+// stay inside its row and the picture and use colours the palette has, and the
+// data must end with its end mark. SDL's decoder drops what lies outside and
+// takes any index, so such a file would otherwise show garbage without a word.
+bool CheckRunLengthData(const std::vector<uint8_t>& b, const BmpLayout& layout, std::string* why) {
+    const bool fourBits = layout.compression == kRunLength4;
+    const uint32_t colors = layout.paletteEntries;
+    auto fail = [why](const char* reason) {
+        *why = reason;
+        return false;
+    };
+    size_t at = layout.pixelOffset;
+    int64_t x = 0, y = 0;
+    while (true) {
+        if (at + 2 > b.size()) return fail(kRunsUnended);
+        const unsigned count = b[at], value = b[at + 1];
+        at += 2;
+        if (count > 0) {
+            // One byte repeated; at four bits its two colours alternate.
+            if (y >= layout.rows) return fail(kRunsPastPicture);
+            if (x + count > layout.width) return fail(kRunsPastRow);
+            bool known = fourBits ? (value >> 4) < colors && (count == 1 || (value & 0x0F) < colors) : value < colors;
+            if (!known) return fail(kRunColorPastPalette);
+            x += count;
+        } else if (value == 0) {  // end of a row
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of the picture
+            return true;
+        } else if (value == 2) {  // a jump right and up
+            if (at + 2 > b.size()) return fail(kRunsUnended);
+            x += b[at];
+            y += b[at + 1];
+            at += 2;
+            if (x > layout.width) return fail(kRunsPastRow);
+        } else {  // `value` pixels given one by one, padded to a 16-bit boundary
+            const size_t bytes = fourBits ? (value + 1) / 2 : value;
+            if (at + bytes > b.size()) return fail(kRunsUnended);
+            if (y >= layout.rows) return fail(kRunsPastPicture);
+            if (x + value > layout.width) return fail(kRunsPastRow);
+            for (unsigned i = 0; i < value; ++i) {
+                const uint8_t byte = b[at + (fourBits ? i / 2 : i)];
+                const unsigned index = !fourBits ? byte : i % 2 == 0 ? byte >> 4 : byte & 0x0F;
+                if (index >= colors) return fail(kRunColorPastPalette);
+            }
+            x += value;
+            at += (bytes + 1) & ~size_t(1);
+        }
+    }
+}
+
 // Checks the headers ourselves before SDL sees the file, so the decoder is only
-// ever asked for a sane size and never reads past the end of the pixel data.
-bool ValidateHeaders(const std::vector<uint8_t>& b, std::string* why) {
+// ever asked for a picture of the kind's size and never reads past the end of
+// the file, into the headers or off the palette. b holds the file's first
+// bytes, at least its headers when the file has them; fileSize is its size.
+bool ValidateHeaders(const std::vector<uint8_t>& b, uint64_t fileSize, const PictureLimits& limits,
+                     BmpLayout* out, std::string* why) {
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') {
         *why = "not a BMP file";
         return false;
     }
-    uint32_t pixelOffset = ReadU32(b, 10);
-    uint32_t infoSize = ReadU32(b, 14);
+    BmpLayout layout;
+    layout.pixelOffset = ReadU32(b, 10);
+    const uint32_t infoSize = ReadU32(b, 14);
+    layout.infoSize = infoSize;
     if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 &&
         infoSize != 108 && infoSize != 124) {
         *why = "unknown BMP header size";
         return false;
     }
-    if (14 + uint64_t(infoSize) > b.size()) {
+    if (14 + uint64_t(infoSize) > fileSize) {
         *why = "truncated BMP header";
         return false;
     }
-    int64_t width, height;
-    unsigned bitsPerPixel;
-    uint32_t compression = 0;
+    int64_t height;
+    unsigned bitsPerPixel, planes;
     uint32_t colorsUsed = 0;
     if (infoSize == 12) {
         // The old header's sizes are unsigned: it has no top-down form.
-        width = ReadU16(b, 18);
+        layout.width = ReadU16(b, 18);
         height = ReadU16(b, 20);
+        planes = ReadU16(b, 22);
         bitsPerPixel = ReadU16(b, 24);
     } else {
-        width = int32_t(ReadU32(b, 18));
+        layout.width = int32_t(ReadU32(b, 18));
         height = int32_t(ReadU32(b, 22));
+        planes = ReadU16(b, 26);
         bitsPerPixel = ReadU16(b, 28);
-        compression = ReadU32(b, 30);
+        layout.compression = ReadU32(b, 30);
         colorsUsed = ReadU32(b, 46);
     }
-    int64_t rows = height < 0 ? -height : height;
-    if (width <= 0 || rows == 0 || width > kMaxBitmapSide || rows > kMaxBitmapSide ||
-        width * rows > kMaxBitmapPixels) {
+    layout.rows = height < 0 ? -height : height;
+    layout.topDown = height < 0;
+    layout.bitsPerPixel = bitsPerPixel;
+    if (layout.width <= 0 || layout.rows == 0) {
         *why = "unreasonable BMP dimensions";
+        return false;
+    }
+    if (layout.width > limits.maxSide || layout.rows > limits.maxSide) {
+        *why = std::to_string(layout.width) + " x " + std::to_string(layout.rows) + " pixels is larger than " +
+               limits.name + " may be (" + std::to_string(limits.maxSide) + " x " +
+               std::to_string(limits.maxSide) + ")";
+        return false;
+    }
+    if (planes != 1) {
+        *why = "BMP with " + std::to_string(planes) + " colour planes (only 1 exists)";
         return false;
     }
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 &&
@@ -68,29 +163,91 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, std::string* why) {
         *why = "BMP palette larger than its depth allows";
         return false;
     }
+    const uint32_t compression = layout.compression;
     // Run-length data exists only bottom-up at its own depth, bit fields only at 16 and 32 bits.
-    if ((compression == 1 && (bitsPerPixel != 8 || height < 0)) ||
-        (compression == 2 && (bitsPerPixel != 4 || height < 0)) ||
-        (compression == 3 && bitsPerPixel != 16 && bitsPerPixel != 32)) {
+    if ((compression == kRunLength8 && (bitsPerPixel != 8 || height < 0)) ||
+        (compression == kRunLength4 && (bitsPerPixel != 4 || height < 0)) ||
+        (compression == kBitFields && bitsPerPixel != 16 && bitsPerPixel != 32)) {
         *why = "BMP compression does not fit its depth";
         return false;
     }
-    if (pixelOffset >= b.size()) {
-        *why = "BMP pixel data lies past the end of the file";
-        return false;
-    }
-    // Uncompressed and bit-field data have a known size; run-length data is
-    // bounded by the decoder, which stops at the end of the buffer.
-    if (compression == 0 || compression == 3) {
-        uint64_t rowBytes = ((uint64_t(width) * bitsPerPixel + 31) / 32) * 4;
-        if (pixelOffset + rowBytes * uint64_t(rows) > b.size()) {
-            *why = "truncated BMP pixel data";
-            return false;
-        }
-    } else if (compression != 1 && compression != 2) {
+    if (compression > kBitFields) {
         *why = "unsupported BMP compression";
         return false;
     }
+    // The colour masks follow a 40-byte header and lie inside the longer ones.
+    const uint64_t headerEnd = 14 + uint64_t(infoSize) + (compression == kBitFields && infoSize == 40 ? 12 : 0);
+    if (headerEnd > fileSize) {
+        *why = "truncated BMP header";
+        return false;
+    }
+    if (compression == kBitFields && (ReadU32(b, 54) == 0 || ReadU32(b, 58) == 0 || ReadU32(b, 62) == 0)) {
+        *why = "BMP bit fields with an empty colour mask";
+        return false;
+    }
+    uint64_t paletteEnd = headerEnd;
+    if (bitsPerPixel <= 8) {
+        layout.paletteEntries = colorsUsed != 0 ? colorsUsed : 1u << bitsPerPixel;
+        paletteEnd += uint64_t(layout.paletteEntries) * (infoSize == 12 ? 3 : 4);
+        if (paletteEnd > fileSize) {
+            *why = "truncated BMP palette";
+            return false;
+        }
+    }
+    if (layout.pixelOffset < paletteEnd) {
+        *why = "BMP pixel data begins inside its header or palette";
+        return false;
+    }
+    if (layout.pixelOffset >= fileSize) {
+        *why = "BMP pixel data lies past the end of the file";
+        return false;
+    }
+    // Run-length data has no size of its own: it is walked once the whole file is read.
+    const uint64_t rowBytes = RowBytes(layout);
+    if (compression != kRunLength8 && compression != kRunLength4 &&
+        layout.pixelOffset + rowBytes * uint64_t(layout.rows) > fileSize) {
+        *why = "truncated BMP pixel data";
+        return false;
+    }
+    *out = layout;
+    return true;
+}
+
+bool IsRunLength(const BmpLayout& layout) {
+    return layout.compression == kRunLength8 || layout.compression == kRunLength4;
+}
+
+// Uncompressed 24- and 32-bit rows under the plain 40-byte header hold the
+// colours as they are, blue first. They are read a row at a time straight into
+// the picture, so that a slide at its largest is never held twice over.
+bool IsPlainTrueColour(const BmpLayout& layout) {
+    return layout.infoSize == 40 && layout.compression == kUncompressed &&
+           (layout.bitsPerPixel == 24 || layout.bitsPerPixel == 32);
+}
+
+bool ReadTrueColourRows(DataFile& file, const BmpLayout& layout, BitmapPixels* out, std::string* why) {
+    const size_t bytesPerPixel = layout.bitsPerPixel / 8;
+    const size_t rowBytes = size_t(RowBytes(layout));
+    std::vector<uint8_t> row(rowBytes);
+    std::vector<uint32_t> pixels(size_t(layout.width) * size_t(layout.rows));
+    for (int64_t r = 0; r < layout.rows; ++r) {
+        size_t got = 0;
+        if (!file.ReadAt(layout.pixelOffset + uint64_t(r) * rowBytes, row.data(), rowBytes, &got, why)) return false;
+        // The file shrank after it was measured.
+        if (got < rowBytes) {
+            *why = "truncated BMP pixel data";
+            return false;
+        }
+        const int64_t y = layout.topDown ? r : layout.rows - 1 - r;
+        uint32_t* into = pixels.data() + size_t(y) * size_t(layout.width);
+        for (int64_t x = 0; x < layout.width; ++x) {
+            const uint8_t* pixel = row.data() + size_t(x) * bytesPerPixel;
+            into[x] = uint32_t(pixel[2]) << 16 | uint32_t(pixel[1]) << 8 | pixel[0];
+        }
+    }
+    out->width = int(layout.width);
+    out->height = int(layout.rows);
+    out->pixels = std::move(pixels);
     return true;
 }
 
@@ -101,8 +258,24 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 }  // namespace
 
-bool DecodeBitmapBytes(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why) {
-    if (!ValidateHeaders(bytes, why)) return false;
+PictureLimits LimitsOf(PictureKind kind) {
+    // No picture needs more than four bytes a pixel: uncompressed 32-bit data
+    // is the largest form a picture of the kind's size can take.
+    auto limits = [](const char* name, int side) {
+        return PictureLimits{name, side, kMostHeaderBytes + uint64_t(side) * uint64_t(side) * 4};
+    };
+    switch (kind) {
+        case PictureKind::Slide: return limits("a slide", 4096);
+        case PictureKind::Icon: return limits("an icon", 256);
+        case PictureKind::Sprite: break;
+    }
+    return limits("a sprite", 1024);
+}
+
+bool DecodeBitmapBytes(std::vector<uint8_t> bytes, PictureKind kind, BitmapPixels* out, std::string* why) {
+    BmpLayout layout;
+    if (!ValidateHeaders(bytes, bytes.size(), LimitsOf(kind), &layout, why)) return false;
+    if (IsRunLength(layout) && !CheckRunLengthData(bytes, layout, why)) return false;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (stream == nullptr) {
         *why = SDL_GetError();
@@ -113,30 +286,45 @@ bool DecodeBitmapBytes(const std::vector<uint8_t>& bytes, BitmapPixels* out, std
         *why = std::string("unreadable BMP: ") + SDL_GetError();
         return false;
     }
-    SurfacePtr rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0));
-    if (!rgb) {
+    // The file's bytes go before the picture is converted, so that a large
+    // slide is never held three times over.
+    std::vector<uint8_t>().swap(bytes);
+    std::vector<uint32_t> pixels(size_t(loaded->w) * size_t(loaded->h));
+    SurfacePtr rgb(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), loaded->w, loaded->h, 32, loaded->w * 4,
+                                                      SDL_PIXELFORMAT_RGB888));
+    // A straight copy of the colours: a 32-bit file's fourth byte is not an opacity here.
+    if (!rgb || SDL_SetSurfaceBlendMode(loaded.get(), SDL_BLENDMODE_NONE) != 0 ||
+        SDL_BlitSurface(loaded.get(), nullptr, rgb.get(), nullptr) != 0) {
         *why = std::string("BMP conversion failed: ") + SDL_GetError();
         return false;
     }
-    out->width = rgb->w;
-    out->height = rgb->h;
-    out->pixels.resize(size_t(rgb->w) * size_t(rgb->h));
-    for (int y = 0; y < rgb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) +
-                                                            size_t(y) * size_t(rgb->pitch));
-        for (int x = 0; x < rgb->w; ++x) out->pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & 0x00FFFFFF;
-    }
+    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
+    out->width = loaded->w;
+    out->height = loaded->h;
+    out->pixels = std::move(pixels);
     return true;
 }
 
-bool DecodeBitmapFile(const std::string& path, BitmapPixels* out, std::string* why) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, kMaxFileBytes, &bytes, why)) return false;
-    if (bytes.empty()) {
+bool DecodeBitmapFile(const std::string& path, PictureKind kind, BitmapPixels* out, std::string* why) {
+    const PictureLimits limits = LimitsOf(kind);
+    DataFile file;
+    if (!file.Open(path, limits.maxFileBytes, why)) return false;
+    if (file.Size() == 0) {
         *why = "empty BMP file";
         return false;
     }
-    return DecodeBitmapBytes(bytes, out, why);
+    // The headers first: they say whether the rest can be read in pieces.
+    std::vector<uint8_t> bytes(size_t(std::min<uint64_t>(file.Size(), kMostHeaderBytes)));
+    size_t got = 0;
+    if (!file.ReadAt(0, bytes.data(), bytes.size(), &got, why)) return false;
+    bytes.resize(got);
+    BmpLayout layout;
+    if (!ValidateHeaders(bytes, file.Size(), limits, &layout, why)) return false;
+    if (IsPlainTrueColour(layout)) return ReadTrueColourRows(file, layout, out, why);
+    bytes.resize(size_t(file.Size()));
+    if (!file.ReadAt(0, bytes.data(), bytes.size(), &got, why)) return false;
+    bytes.resize(got);
+    return DecodeBitmapBytes(std::move(bytes), kind, out, why);
 }
 
 void ScaleBitmapPixels(BitmapPixels* bitmap, int width, int height) {

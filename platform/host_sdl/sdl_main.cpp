@@ -1,60 +1,112 @@
 // The desktop game's entry: reads the player's settings, hands them to the
-// host, then hands over to the game's own WinMain.
+// host, opens the session's files (a recording, a playback, a trace), then
+// hands over to the game's own WinMain.
 #include <SDL.h>
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "sdl_host.h"
+#include "sdl_options.h"
 #include "sdl_settings.h"
+#include "sdl_sound.h"
+#include "session.h"
+#include "sound_log.h"
+#include "tape.h"
 
 namespace {
 
-// Players who want a window rather than the whole screen set this.
-constexpr const char* kWindowedSetting = "ORVANE_WINDOWED";
-// The refresh rate to pace the flips for, in place of the one the display
-// reports: tests try fast monitors on a virtual screen with it.
-constexpr const char* kRefreshSetting = "ORVANE_REFRESH_HZ";
-// auto, opengl, software or framebuffer: how the picture reaches the screen.
-constexpr const char* kPresentSetting = "ORVANE_PRESENT";
-// A file for the game's clock at the end of every flip, for tests.
-constexpr const char* kFlipLogSetting = "ORVANE_FLIP_LOG";
-
-bool EnvironmentFlag(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+std::optional<std::string> ProcessEnvironment(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
 }
 
-int EnvironmentCount(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) return 0;
-    char* end = nullptr;
-    long count = std::strtol(value, &end, 10);
-    return end != value && *end == '\0' && count > 0 && count <= 1000 ? int(count) : 0;
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "orvane: %s\n", why.c_str());
+    return 2;
 }
 
-sdl_host::PresentPath EnvironmentPresentPath(const char* name) {
-    const char* value = std::getenv(name);
-    std::string path = value != nullptr ? value : "";
-    if (path == "opengl") return sdl_host::PresentPath::OpenGl;
-    if (path == "software") return sdl_host::PresentPath::SdlSoftware;
-    if (path == "framebuffer") return sdl_host::PresentPath::Framebuffer;
-    return sdl_host::PresentPath::Automatic;
+// The files a session asked for, each opened or refused before any window opens.
+struct SessionFiles {
+    std::unique_ptr<TapePlayer> player;
+    OutputFile recording;
+    OutputFile trace;
+    TakeSounds takeSounds;
+};
+
+bool OpenSessionFiles(const sdl_host::DesktopSettings& settings, SessionFiles* files, std::string* why) {
+    if (!settings.playbackPath.empty()) {
+        Tape tape;
+        std::string note;
+        if (!ReadTapeFile(settings.playbackPath, &tape, why, &note)) return false;
+        if (!note.empty()) std::fprintf(stderr, "orvane: %s\n", note.c_str());
+        files->player = std::make_unique<TapePlayer>(std::move(tape), true);
+    }
+    if (!settings.recordPath.empty()) {
+        Existing existing = settings.forceRecord ? Existing::Replace : Existing::Refuse;
+        files->recording = OpenOutputFile(settings.recordPath, existing, why);
+        if (!files->recording && *why == "already exists") {
+            *why = settings.recordPath + " already exists; give --force to record over it";
+            return false;
+        }
+        if (!files->recording) {
+            *why = "the recording " + settings.recordPath + " " + *why;
+            return false;
+        }
+    }
+    if (!settings.tracePath.empty()) {
+        files->trace = OpenOutputFile(settings.tracePath, Existing::Replace, why);
+        if (!files->trace) {
+            *why = "the trace " + settings.tracePath + " " + *why;
+            return false;
+        }
+        // The trace lists the sounds of each frame; the mixer does not write them down.
+        auto log = std::make_shared<SoundLog>();
+        host::WrapSoundOutput(
+            [log](std::unique_ptr<host::SoundOutput> output) { return LogSounds(std::move(output), log); });
+        files->takeSounds = [log](std::vector<std::string>* samples, std::vector<std::string>* songs) {
+            log->Take(samples, songs);
+        };
+    }
+    return true;
 }
 
 }  // namespace
 
-int main(int, char**) {
-    sdl_host::DesktopSettings settings;
-    settings.windowed = EnvironmentFlag(kWindowedSetting);
-    settings.refreshHz = EnvironmentCount(kRefreshSetting);
-    settings.presentPath = EnvironmentPresentPath(kPresentSetting);
-    if (const char* flipLog = std::getenv(kFlipLogSetting)) settings.flipLogPath = flipLog;
-    sdl_host::UseSettings(settings);
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    sdl_host::SettingsFile file = sdl_host::LoadSettingsFile(sdl_host::SettingsFilePath(ProcessEnvironment));
+    sdl_host::StartOptions options = sdl_host::ReadStartOptions(arguments, file, ProcessEnvironment, ORVANE_VERSION);
+    switch (options.action) {
+        case sdl_host::StartOptions::Action::ShowText:
+            std::fputs(options.text.c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case sdl_host::StartOptions::Action::Refuse:
+            return Refuse(options.text);
+        case sdl_host::StartOptions::Action::Play:
+            break;
+    }
+    for (const std::string& warning : options.warnings) std::fprintf(stderr, "orvane: %s\n", warning.c_str());
+    sdl_host::UseSettings(options.settings);
+    sdl_host::EndOnHangUp();
 
+    SessionFiles files;
+    std::string why;
+    if (!OpenSessionFiles(options.settings, &files, &why)) return Refuse(why);
+    SessionWatcher watcher(std::move(files.trace), std::move(files.recording), files.takeSounds, true);
+    seam::SetWatcher(&watcher);
+    seam::SetSource(files.player.get());
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
+    seam::SetSource(nullptr);
+    seam::SetWatcher(nullptr);
     SDL_Quit();
+    if (!watcher.Finish(code, &why)) return Refuse(why);
+    if (files.player && !files.player->Mismatch().empty()) return Refuse(files.player->Mismatch());
     return code;
 }

@@ -32,6 +32,16 @@ struct DesktopSettings {
     // When set, a file that gets the game's clock (in milliseconds) at the end
     // of every flip: the frame times the game measures, for tests to read.
     std::string flipLogPath;
+    // The player's own soundfonts for the songs, paths separated by ':' or
+    // ';'; empty for the game's own.
+    std::string soundFonts;
+    // A session's files: the recording made of it, the recording played back
+    // in its place and the trace of its frames; empty when not asked for.
+    std::string recordPath;
+    std::string playbackPath;
+    std::string tracePath;
+    // Lets a recording replace a file already there.
+    bool forceRecord = false;
 };
 
 void UseSettings(const DesktopSettings& settings);

@@ -200,7 +200,7 @@ bool StartVideo(std::string* why) {
         // The window framebuffer is the window system's own, never one SDL
         // builds on OpenGL behind the host's back.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        StartVideoDriver(&g_video.startError);
+        if (StartVideoDriver(&g_video.startError)) StartInput();
     }
     if (!g_video.startError.empty()) {
         if (why != nullptr) *why = g_video.startError;
