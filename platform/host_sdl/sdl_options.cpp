@@ -312,7 +312,9 @@ std::string Usage(const SettingsFile& file) {
                                "scale = integer", 2) +
             "\nEnvironment:\n";
     for (const EnvironmentSetting& variable : kEnvironment) text += UsageRow(variable.name, variable.help);
+    // Variables of SDL's own that a player may want; they are not settings of ours.
     text += UsageRow("SDL_SOUNDFONTS", "a soundfont file for the music");
+    text += UsageRow("SDL_VIDEODRIVER", "wayland or x11: the display system, where both are there");
     return text;
 }
 
