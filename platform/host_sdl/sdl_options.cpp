@@ -134,6 +134,12 @@ const EnvironmentSetting kEnvironment[] = {
          s.windowed = text != "0";
          return true;
      }},
+    // The variable players know from other SDL games.
+    {"SDL_SOUNDFONTS", "a soundfont file for the music, or several separated by ':'",
+     [](DesktopSettings& s, const std::string& text, std::string*) {
+         s.soundFonts = text;
+         return true;
+     }},
 };
 
 // What a player typed, quoted in a message: cut short, with control bytes
@@ -312,8 +318,7 @@ std::string Usage(const SettingsFile& file) {
                                "scale = integer", 2) +
             "\nEnvironment:\n";
     for (const EnvironmentSetting& variable : kEnvironment) text += UsageRow(variable.name, variable.help);
-    // Variables of SDL's own that a player may want; they are not settings of ours.
-    text += UsageRow("SDL_SOUNDFONTS", "a soundfont file for the music");
+    // SDL's own choice of display system, which a player may want; not a setting of ours.
     text += UsageRow("SDL_VIDEODRIVER", "wayland or x11: the display system, where both are there");
     return text;
 }
