@@ -305,8 +305,8 @@ int MidiSongPlayer::LoadWholeSoundFont() {
 }
 
 // Read now, so that no render waits for an instrument, and kept when a
-// restart's reset lets go of them for a moment.
-// A part of a soundfont lacks the presets no song plays, the reset's own among them.
+// restart's reset lets go of them for a moment. A part of a soundfont lacks
+// the presets no song plays, the reset's own among them: those are passed over.
 void MidiSongPlayer::PinPresets(int soundFont, const std::set<std::pair<int, int>>& presets) {
     fluid_sfont_t* font = fluid_synth_get_sfont_by_id(synth_, soundFont);
     for (const auto& preset : presets)
