@@ -1,0 +1,152 @@
+// The web page in Debian's chromium, headless, driven by playwright-core: it
+// loads without console errors, shows the first title slide under "click to
+// play", plays after a click, pauses without the focus, moves the ship with
+// the mouse, changes the song on a number key and shows the final card after
+// Escape.
+//   node tests/web/browser-test.js URL BITMAPS_DIR SHOTS_DIR
+"use strict";
+
+const fs = require("fs");
+const path = require("path");
+const { chromium } = require("playwright-core");
+
+const [url, bitmapsDir, shotsDir] = process.argv.slice(2);
+const deadline = (ms) => ({ timeout: ms });
+
+// The first title slide as the page must show it: the 24-bit bitmap through
+// the game's RGB565 picture, each channel widened back to 8 bits.
+function expectedFirstSlide() {
+  const bytes = fs.readFileSync(path.join(bitmapsDir, "background.bmp"));
+  const offset = bytes.readUInt32LE(10);
+  const width = bytes.readInt32LE(18);
+  const height = bytes.readInt32LE(22);
+  if (bytes.readUInt16LE(28) !== 24 || width !== 800 || Math.abs(height) !== 600)
+    throw new Error("background.bmp is not the 800 x 600, 24-bit slide this test knows");
+  const rowBytes = Math.floor((width * 24 + 31) / 32) * 4;
+  const rgb = Buffer.alloc(width * 600 * 3);
+  for (let y = 0; y < 600; ++y) {
+    const row = offset + (height > 0 ? 599 - y : y) * rowBytes;
+    for (let x = 0; x < width; ++x) {
+      const b = bytes[row + x * 3] >> 3, g = bytes[row + x * 3 + 1] >> 2, r = bytes[row + x * 3 + 2] >> 3;
+      const at = (y * width + x) * 3;
+      rgb[at] = (r << 3) | (r >> 2);
+      rgb[at + 1] = (g << 2) | (g >> 4);
+      rgb[at + 2] = (b << 3) | (b >> 2);
+    }
+  }
+  return rgb.toString("base64");
+}
+
+// Pixels of the canvas unlike the expected picture, by more than 8 in a channel.
+function pixelsUnlike(expectedBase64) {
+  const expected = Uint8Array.from(atob(expectedBase64), (c) => c.charCodeAt(0));
+  const canvas = document.getElementById("canvas");
+  const shown = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let unlike = 0;
+  for (let i = 0, j = 0; j < expected.length; i += 4, j += 3) {
+    if (Math.abs(shown[i] - expected[j]) > 8 || Math.abs(shown[i + 1] - expected[j + 1]) > 8 ||
+        Math.abs(shown[i + 2] - expected[j + 2]) > 8) ++unlike;
+  }
+  return unlike;
+}
+
+// Where the ship is: the middle column of the lit pixels in the top half of
+// its row, above the help text at the bottom left.
+function shipColumn() {
+  const canvas = document.getElementById("canvas");
+  const band = canvas.getContext("2d").getImageData(0, 540, canvas.width, 18).data;
+  let sum = 0, count = 0;
+  for (let i = 0; i < band.length; i += 4) {
+    if (band[i] + band[i + 1] + band[i + 2] > 120) {
+      sum += (i / 4) % canvas.width;
+      ++count;
+    }
+  }
+  return count > 30 ? sum / count : -1;
+}
+
+function check(condition, what) {
+  if (!condition) throw new Error(what);
+  console.log(`ok: ${what}`);
+}
+
+async function main() {
+  fs.mkdirSync(shotsDir, { recursive: true });
+  const browser = await chromium.launch({
+    executablePath: process.env.ORVANE_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--mute-audio"],
+  });
+  const errors = [];
+  try {
+    const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
+    page.on("console", (message) => {
+      console.log(`page ${message.type()}: ${message.text()}`);
+      if (message.type() === "error") errors.push(message.text());
+    });
+    page.on("pageerror", (error) => errors.push(String(error)));
+    const state = () => page.evaluate(() => orvanePage.state);
+
+    const loadStart = Date.now();
+    await page.goto(url);
+    await page.waitForFunction(() => typeof orvanePage !== "undefined" && orvanePage.state === "waiting", null, deadline(20000));
+    const firstPictureMs = Date.now() - loadStart;
+    console.log(`first title picture ${firstPictureMs} ms after the page was asked for`);
+    await page.screenshot({ path: path.join(shotsDir, "1-click-to-play.png") });
+    const unlike = await page.evaluate(pixelsUnlike, expectedFirstSlide());
+    check(unlike < 800 * 600 / 100, `the first title slide is on the canvas (${unlike} pixels unlike it)`);
+    check((await page.textContent("#card")) === "click to play", "\"click to play\" is shown over it");
+    const framesBeforeClick = await page.evaluate(() => orvanePage.frames);
+
+    await page.mouse.click(400, 300);
+    check((await state()) === "playing", "the click starts the game");
+    // The title's four slides take about eleven seconds; play then flips at 60 a second.
+    await page.waitForFunction((before) => orvanePage.frames > before + 120, framesBeforeClick, deadline(40000));
+    const framesThen = await page.evaluate(() => orvanePage.frames);
+    await page.waitForTimeout(1000);
+    const framesLater = await page.evaluate(() => orvanePage.frames);
+    check(framesLater - framesThen >= 20, `frames advance in play (${framesLater - framesThen} in a second)`);
+
+    // A lost focus pauses: no frame is flipped until the focus comes back.
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+    const framesAtBlur = await page.evaluate(() => orvanePage.frames);
+    await page.waitForTimeout(700);
+    const framesPaused = await page.evaluate(() => orvanePage.frames) - framesAtBlur;
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+    await page.waitForFunction((paused) => orvanePage.frames > paused + 10, framesAtBlur + framesPaused,
+                               deadline(5000));
+    check(framesPaused <= 1, `a lost focus pauses the game (${framesPaused} frames in 0.7 s) and its return resumes it`);
+
+    await page.screenshot({ path: path.join(shotsDir, "2-ship-before.png") });
+    const before = await page.evaluate(shipColumn);
+    for (let step = 1; step <= 10; ++step) {
+      await page.mouse.move(400 - step * 25, 300);
+      await page.waitForTimeout(30);
+    }
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(shotsDir, "3-ship-after.png") });
+    const after = await page.evaluate(shipColumn);
+    check(before > 0 && after > 0 && before - after > 120,
+          `moving the mouse left moves the ship left (column ${before.toFixed(0)} to ${after.toFixed(0)})`);
+
+    const songBefore = await page.evaluate(() => orvanePage.song);
+    await page.keyboard.press("Digit3");
+    await page.waitForFunction((previous) => orvanePage.song && orvanePage.song !== previous, songBefore,
+                               deadline(5000));
+    const songAfter = await page.evaluate(() => orvanePage.song);
+    check(songBefore !== null && songAfter !== songBefore, `key 3 starts another song (${songBefore} to ${songAfter})`);
+
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+    await page.screenshot({ path: path.join(shotsDir, "4-game-over.png") });
+    check((await page.textContent("#card")) === "game over, click to play again", "Escape shows the final card");
+    check(errors.length === 0, `no console errors${errors.length ? ": " + errors.join(" | ") : ""}`);
+  } finally {
+    await browser.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(`FAILED: ${error.message}`);
+  process.exit(1);
+});
