@@ -44,8 +44,8 @@ const orvanePage = (() => {
         (buffer) => this.samples.set(id, buffer),
         (error) => console.warn(`orvane: a sound can't be decoded: ${error}`));
     },
-    loadSong(id, url) {
-      const song = { url, buffer: null };
+    loadSong(id, url, loopSeconds) {
+      const song = { url, loopSeconds, buffer: null };
       this.songs.set(id, song);
       fetch(url)
         .then((response) => {
@@ -86,6 +86,9 @@ const orvanePage = (() => {
       const source = this.context.createBufferSource();
       source.buffer = song.buffer;
       source.loop = true;
+      // The rendering goes on past the song's end with its last notes fading;
+      // the desktop starts the song again at its end, and so does the page.
+      if (song.loopSeconds > 0 && song.loopSeconds < song.buffer.duration) source.loopEnd = song.loopSeconds;
       source.connect(this.music);
       source.start();
       this.songSource = source;

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "host_sound.h"
+#include "midi_duration.h"
 #include "sound_files.h"
 
 EM_JS(int, AudioOpen, (), { return orvanePage.audio.open() ? 1 : 0; });
 EM_JS(void, AudioClose, (), { orvanePage.audio.close(); });
 EM_JS(void, AudioLoadSample, (int id, const uint8_t* bytes, int length),
       { orvanePage.audio.loadSample(id, HEAPU8.slice(bytes, bytes + length).buffer); });
-EM_JS(void, AudioLoadSong, (int id, const char* url), { orvanePage.audio.loadSong(id, UTF8ToString(url)); });
+EM_JS(void, AudioLoadSong, (int id, const char* url, double loopSeconds),
+      { orvanePage.audio.loadSong(id, UTF8ToString(url), loopSeconds); });
 EM_JS(void, AudioPlaySample, (int id, int volume, int pan), { orvanePage.audio.playSample(id, volume, pan); });
 EM_JS(void, AudioPlaySong, (int id, int volume), { orvanePage.audio.playSong(id, volume); });
 EM_JS(void, AudioSetSongVolume, (int volume), { orvanePage.audio.setSongVolume(volume); });
@@ -51,9 +53,11 @@ public:
         return id;
     }
 
-    host::SoundId LoadSong(const std::string& path, std::string*) override {
+    host::SoundId LoadSong(const std::string& path, std::string* why) override {
+        std::vector<uint8_t> bytes;
+        if (!ReadSoundFile(path, &bytes, why)) return 0;
         host::SoundId id = ++lastId_;
-        AudioLoadSong(int(id), SongUrl(path).c_str());
+        AudioLoadSong(int(id), SongUrl(path).c_str(), MidiDurationSeconds(bytes));
         return id;
     }
 

@@ -91,7 +91,9 @@ async function main() {
     await page.goto(url);
     await page.waitForFunction(() => typeof orvanePage !== "undefined" && orvanePage.state === "waiting", null, deadline(20000));
     const firstPictureMs = Date.now() - loadStart;
-    console.log(`first title picture ${firstPictureMs} ms after the page was asked for`);
+    // The goal is a second on a local server; only a far slower start fails here.
+    console.log(`first title picture ${firstPictureMs} ms after the page was asked for (goal: under 1000 ms)`);
+    check(firstPictureMs < 5000, "the first title picture comes up");
     await page.screenshot({ path: path.join(shotsDir, "1-click-to-play.png") });
     const unlike = await page.evaluate(pixelsUnlike, expectedFirstSlide());
     check(unlike < 800 * 600 / 100, `the first title slide is on the canvas (${unlike} pixels unlike it)`);
@@ -135,6 +137,13 @@ async function main() {
                                deadline(5000));
     const songAfter = await page.evaluate(() => orvanePage.song);
     check(songBefore !== null && songAfter !== songBefore, `key 3 starts another song (${songBefore} to ${songAfter})`);
+
+    const loop = await page.evaluate(() => {
+      const source = orvanePage.audio.songSource;
+      return source ? { loop: source.loop, end: source.loopEnd, rendered: source.buffer.duration } : null;
+    });
+    check(loop && loop.loop && loop.end > 10 && loop.end < loop.rendered,
+          `the song loops at its end (${loop && loop.end.toFixed(2)} s of ${loop && loop.rendered.toFixed(2)} s rendered)`);
 
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
