@@ -1,6 +1,11 @@
-# cmake --install: the game in bin/, its generated data where the desktop host
-# looks for it (ORVANE_DATA_DIR), and a desktop entry with its icon so that a
-# Linux desktop lists the game and the installed game runs from any directory.
+# cmake --install: the game, its generated data where the desktop host looks
+# for it (share/orvane beside the executable's directory, then ORVANE_DATA_DIR),
+# its desktop entry, AppStream data, icons and man page, so that a Linux desktop
+# lists the game and the installed game runs from any directory.
+
+set(ORVANE_APP_ID org.orvane.orvane)
+set(ORVANE_PACKAGING "${PROJECT_SOURCE_DIR}/packaging")
+set(ORVANE_VERSION "${PROJECT_VERSION}")
 
 install(TARGETS orvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -9,20 +14,32 @@ install(DIRECTORY
           "${CMAKE_BINARY_DIR}/bitmaps"
           "${CMAKE_BINARY_DIR}/sounds"
           "${CMAKE_BINARY_DIR}/icons"
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane
-        OPTIONAL)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/orvane)
+install(DIRECTORY "${CMAKE_BINARY_DIR}/hicolor" DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-set(ORVANE_DESKTOP_ENTRY "${CMAKE_BINARY_DIR}/orvane.desktop")
-file(CONFIGURE OUTPUT "${ORVANE_DESKTOP_ENTRY}" CONTENT "[Desktop Entry]
-Type=Application
-Name=Orvane
-GenericName=Arcade shooter
-Comment=Steer your ship with the mouse and shoot down the falling saucers
-Exec=orvane
-Icon=orvane
-Terminal=false
-Categories=Game;ArcadeGame;
-")
-install(FILES "${ORVANE_DESKTOP_ENTRY}" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES "${CMAKE_BINARY_DIR}/icons/orvane.png"
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+install(FILES "${ORVANE_PACKAGING}/${ORVANE_APP_ID}.desktop" DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+configure_file("${ORVANE_PACKAGING}/orvane.metainfo.xml" "${CMAKE_BINARY_DIR}/${ORVANE_APP_ID}.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/${ORVANE_APP_ID}.metainfo.xml" DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Man pages and Debian's changelog are installed compressed, without a time
+# stamp in the gzip header, so that two builds give the same bytes.
+#   orvane_install_compressed(FILE DESTINATION): packaging/FILE, its @VARIABLES@ filled in
+function(orvane_install_compressed file destination)
+  set(filled "${CMAKE_BINARY_DIR}/${file}")
+  configure_file("${ORVANE_PACKAGING}/${file}" "${filled}" @ONLY)
+  add_custom_command(OUTPUT "${filled}.gz"
+    COMMAND gzip -9 -n -c "${filled}" > "${filled}.gz"
+    DEPENDS "${filled}"
+    COMMENT "Compressing ${file}")
+  add_custom_target(orvane_compressed_${file} ALL DEPENDS "${filled}.gz")
+  install(FILES "${filled}.gz" DESTINATION "${destination}")
+endfunction()
+orvane_install_compressed(orvane.6 ${CMAKE_INSTALL_MANDIR}/man6)
+
+# Debian wants the copyright file and a compressed changelog in the package's
+# documentation directory.
+orvane_install_compressed(changelog ${CMAKE_INSTALL_DATADIR}/doc/orvane)
+install(FILES "${ORVANE_PACKAGING}/copyright" DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orvane)
+
+include(cmake/package.cmake)

@@ -1,12 +1,10 @@
 #include "bitmap_file.h"
 
-#include <cstdlib>
+#include <utility>
 
 #include "file_bytes.h"
 
 namespace {
-
-constexpr int64_t kMaxFileBytes = 128ll * 1024 * 1024;
 
 uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
@@ -16,15 +14,87 @@ uint16_t ReadU16(const std::vector<uint8_t>& b, size_t at) {
     return uint16_t(b[at] | b[at + 1] << 8);
 }
 
+constexpr uint32_t kUncompressed = 0;
+constexpr uint32_t kRunLength8 = 1;
+constexpr uint32_t kRunLength4 = 2;
+constexpr uint32_t kBitFields = 3;
+
+// What the headers say, once they have been found consistent with the file.
+struct BmpLayout {
+    int64_t width = 0;
+    int64_t rows = 0;
+    uint32_t compression = kUncompressed;
+    uint32_t paletteEntries = 0;
+    uint32_t pixelOffset = 0;
+};
+
+const char kRunsPastRow[] = "BMP run-length data reaches past the end of a row";
+const char kRunsPastPicture[] = "BMP run-length data reaches past the picture's last row";
+const char kRunColorPastPalette[] = "BMP run-length data uses a colour past the end of its palette";
+const char kRunsUnended[] = "BMP run-length data ends without its end mark";
+
+// Walks run-length data as the decoder will, without drawing: every run must
+// stay inside its row and the picture and use colours the palette has, and the
+// data must end with its end mark. SDL's decoder drops what lies outside and
+// takes any index, so such a file would otherwise show garbage without a word.
+bool CheckRunLengthData(const std::vector<uint8_t>& b, const BmpLayout& layout, std::string* why) {
+    const bool fourBits = layout.compression == kRunLength4;
+    const uint32_t colors = layout.paletteEntries;
+    auto fail = [why](const char* reason) {
+        *why = reason;
+        return false;
+    };
+    size_t at = layout.pixelOffset;
+    int64_t x = 0, y = 0;
+    while (true) {
+        if (at + 2 > b.size()) return fail(kRunsUnended);
+        const unsigned count = b[at], value = b[at + 1];
+        at += 2;
+        if (count > 0) {
+            // One byte repeated; at four bits its two colours alternate.
+            if (y >= layout.rows) return fail(kRunsPastPicture);
+            if (x + count > layout.width) return fail(kRunsPastRow);
+            bool known = fourBits ? (value >> 4) < colors && (count == 1 || (value & 0x0F) < colors) : value < colors;
+            if (!known) return fail(kRunColorPastPalette);
+            x += count;
+        } else if (value == 0) {  // end of a row
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of the picture
+            return true;
+        } else if (value == 2) {  // a jump right and up
+            if (at + 2 > b.size()) return fail(kRunsUnended);
+            x += b[at];
+            y += b[at + 1];
+            at += 2;
+            if (x > layout.width) return fail(kRunsPastRow);
+        } else {  // `value` pixels given one by one, padded to a 16-bit boundary
+            const size_t bytes = fourBits ? (value + 1) / 2 : value;
+            if (at + bytes > b.size()) return fail(kRunsUnended);
+            if (y >= layout.rows) return fail(kRunsPastPicture);
+            if (x + value > layout.width) return fail(kRunsPastRow);
+            for (unsigned i = 0; i < value; ++i) {
+                const uint8_t byte = b[at + (fourBits ? i / 2 : i)];
+                const unsigned index = !fourBits ? byte : i % 2 == 0 ? byte >> 4 : byte & 0x0F;
+                if (index >= colors) return fail(kRunColorPastPalette);
+            }
+            x += value;
+            at += (bytes + 1) & ~size_t(1);
+        }
+    }
+}
+
 // Checks the headers ourselves before the decoder sees the file, so it is only
-// ever asked for a sane size and never reads past the end of the pixel data.
-bool ValidateHeaders(const std::vector<uint8_t>& b, std::string* why) {
+// ever asked for a picture of the kind's size and never reads past the end of
+// the file, into the headers or off the palette.
+bool ValidateHeaders(const std::vector<uint8_t>& b, const PictureLimits& limits, std::string* why) {
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') {
         *why = "not a BMP file";
         return false;
     }
-    uint32_t pixelOffset = ReadU32(b, 10);
-    uint32_t infoSize = ReadU32(b, 14);
+    BmpLayout layout;
+    layout.pixelOffset = ReadU32(b, 10);
+    const uint32_t infoSize = ReadU32(b, 14);
     if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 &&
         infoSize != 108 && infoSize != 124) {
         *why = "unknown BMP header size";
@@ -34,26 +104,36 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, std::string* why) {
         *why = "truncated BMP header";
         return false;
     }
-    int64_t width, height;
-    unsigned bitsPerPixel;
-    uint32_t compression = 0;
+    int64_t height;
+    unsigned bitsPerPixel, planes;
     uint32_t colorsUsed = 0;
     if (infoSize == 12) {
         // The old header's sizes are unsigned: it has no top-down form.
-        width = ReadU16(b, 18);
+        layout.width = ReadU16(b, 18);
         height = ReadU16(b, 20);
+        planes = ReadU16(b, 22);
         bitsPerPixel = ReadU16(b, 24);
     } else {
-        width = int32_t(ReadU32(b, 18));
+        layout.width = int32_t(ReadU32(b, 18));
         height = int32_t(ReadU32(b, 22));
+        planes = ReadU16(b, 26);
         bitsPerPixel = ReadU16(b, 28);
-        compression = ReadU32(b, 30);
+        layout.compression = ReadU32(b, 30);
         colorsUsed = ReadU32(b, 46);
     }
-    int64_t rows = height < 0 ? -height : height;
-    if (width <= 0 || rows == 0 || width > kMaxBitmapSide || rows > kMaxBitmapSide ||
-        width * rows > kMaxBitmapPixels) {
+    layout.rows = height < 0 ? -height : height;
+    if (layout.width <= 0 || layout.rows == 0) {
         *why = "unreasonable BMP dimensions";
+        return false;
+    }
+    if (layout.width > limits.maxSide || layout.rows > limits.maxSide) {
+        *why = std::to_string(layout.width) + " x " + std::to_string(layout.rows) + " pixels is larger than " +
+               limits.name + " may be (" + std::to_string(limits.maxSide) + " x " +
+               std::to_string(limits.maxSide) + ")";
+        return false;
+    }
+    if (planes != 1) {
+        *why = "BMP with " + std::to_string(planes) + " colour planes (only 1 exists)";
         return false;
     }
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 &&
@@ -65,40 +145,79 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, std::string* why) {
         *why = "BMP palette larger than its depth allows";
         return false;
     }
+    const uint32_t compression = layout.compression;
     // Run-length data exists only bottom-up at its own depth, bit fields only at 16 and 32 bits.
-    if ((compression == 1 && (bitsPerPixel != 8 || height < 0)) ||
-        (compression == 2 && (bitsPerPixel != 4 || height < 0)) ||
-        (compression == 3 && bitsPerPixel != 16 && bitsPerPixel != 32)) {
+    if ((compression == kRunLength8 && (bitsPerPixel != 8 || height < 0)) ||
+        (compression == kRunLength4 && (bitsPerPixel != 4 || height < 0)) ||
+        (compression == kBitFields && bitsPerPixel != 16 && bitsPerPixel != 32)) {
         *why = "BMP compression does not fit its depth";
         return false;
     }
-    if (pixelOffset >= b.size()) {
+    if (compression > kBitFields) {
+        *why = "unsupported BMP compression";
+        return false;
+    }
+    // The colour masks follow a 40-byte header and lie inside the longer ones.
+    const uint64_t headerEnd = 14 + uint64_t(infoSize) + (compression == kBitFields && infoSize == 40 ? 12 : 0);
+    if (headerEnd > b.size()) {
+        *why = "truncated BMP header";
+        return false;
+    }
+    if (compression == kBitFields && (ReadU32(b, 54) == 0 || ReadU32(b, 58) == 0 || ReadU32(b, 62) == 0)) {
+        *why = "BMP bit fields with an empty colour mask";
+        return false;
+    }
+    uint64_t paletteEnd = headerEnd;
+    if (bitsPerPixel <= 8) {
+        layout.paletteEntries = colorsUsed != 0 ? colorsUsed : 1u << bitsPerPixel;
+        paletteEnd += uint64_t(layout.paletteEntries) * (infoSize == 12 ? 3 : 4);
+        if (paletteEnd > b.size()) {
+            *why = "truncated BMP palette";
+            return false;
+        }
+    }
+    if (layout.pixelOffset < paletteEnd) {
+        *why = "BMP pixel data begins inside its header or palette";
+        return false;
+    }
+    if (layout.pixelOffset >= b.size()) {
         *why = "BMP pixel data lies past the end of the file";
         return false;
     }
-    // Uncompressed and bit-field data have a known size; run-length data is
-    // bounded by the decoder, which stops at the end of the buffer.
-    if (compression == 0 || compression == 3) {
-        uint64_t rowBytes = ((uint64_t(width) * bitsPerPixel + 31) / 32) * 4;
-        if (pixelOffset + rowBytes * uint64_t(rows) > b.size()) {
-            *why = "truncated BMP pixel data";
-            return false;
-        }
-    } else if (compression != 1 && compression != 2) {
-        *why = "unsupported BMP compression";
+    if (compression == kRunLength8 || compression == kRunLength4) return CheckRunLengthData(b, layout, why);
+    const uint64_t rowBytes = ((uint64_t(layout.width) * bitsPerPixel + 31) / 32) * 4;
+    if (layout.pixelOffset + rowBytes * uint64_t(layout.rows) > b.size()) {
+        *why = "truncated BMP pixel data";
         return false;
     }
     return true;
 }
 
+// The largest headers, a full palette and the colour masks.
+constexpr uint64_t kMostHeaderBytes = 14 + 124 + 256 * 4 + 12;
+
 }  // namespace
 
-bool DecodeBitmapBytes(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why) {
-    return ValidateHeaders(bytes, why) && DecodeCheckedBitmap(bytes, out, why);
+PictureLimits LimitsOf(PictureKind kind) {
+    // No picture needs more than four bytes a pixel: uncompressed 32-bit data
+    // is the largest form a picture of the kind's size can take.
+    auto limits = [](const char* name, int side) {
+        return PictureLimits{name, side, kMostHeaderBytes + uint64_t(side) * uint64_t(side) * 4};
+    };
+    switch (kind) {
+        case PictureKind::Slide: return limits("a slide", 4096);
+        case PictureKind::Icon: return limits("an icon", 256);
+        case PictureKind::Sprite: break;
+    }
+    return limits("a sprite", 1024);
 }
 
-bool DecodeUncompressedBitmap(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why) {
-    if (!ValidateHeaders(bytes, why)) return false;
+bool DecodeBitmapBytes(std::vector<uint8_t> bytes, PictureKind kind, BitmapPixels* out, std::string* why) {
+    if (!ValidateHeaders(bytes, LimitsOf(kind), why)) return false;
+    return DecodeCheckedBitmap(std::move(bytes), out, why);
+}
+
+bool DecodeUncompressedPixels(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why) {
     uint32_t infoSize = ReadU32(bytes, 14);
     if (infoSize < 40 || ReadU32(bytes, 30) != 0) {
         *why = "this build reads only uncompressed BMP files with a 40-byte or later header";
@@ -154,14 +273,14 @@ bool DecodeUncompressedBitmap(const std::vector<uint8_t>& bytes, BitmapPixels* o
     return true;
 }
 
-bool DecodeBitmapFile(const std::string& path, BitmapPixels* out, std::string* why) {
+bool DecodeBitmapFile(const std::string& path, PictureKind kind, BitmapPixels* out, std::string* why) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, kMaxFileBytes, &bytes, why)) return false;
+    if (!ReadWholeFile(path, LimitsOf(kind).maxFileBytes, &bytes, why)) return false;
     if (bytes.empty()) {
         *why = "empty BMP file";
         return false;
     }
-    return DecodeBitmapBytes(bytes, out, why);
+    return DecodeBitmapBytes(std::move(bytes), kind, out, why);
 }
 
 void ScaleBitmapPixels(BitmapPixels* bitmap, int width, int height) {

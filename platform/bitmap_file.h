@@ -12,19 +12,31 @@ struct BitmapPixels {
     std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down
 };
 
-// The largest picture accepted; far above the game's 800 x 600 slides.
-constexpr int kMaxBitmapSide = 8192;
-constexpr int64_t kMaxBitmapPixels = 16 * 1024 * 1024;
+// What a picture is for decides how large it may be: a sprite is drawn at its
+// own size among twenty others, a slide fills the screen once, an icon sits in
+// the window manager's title bar.
+enum class PictureKind { Sprite, Slide, Icon };
 
-bool DecodeBitmapFile(const std::string& path, BitmapPixels* out, std::string* why);
-bool DecodeBitmapBytes(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why);
+struct PictureLimits {
+    const char* name;       // "a sprite", "a slide", "an icon"
+    int maxSide;            // pixels, for width and height alike
+    uint64_t maxFileBytes;  // the largest file a picture of that size needs
+};
+
+PictureLimits LimitsOf(PictureKind kind);
+
+// The file is refused whole, with the reason, when its size or its header's
+// dimensions pass the kind's limits; nothing is decoded before that.
+bool DecodeBitmapFile(const std::string& path, PictureKind kind, BitmapPixels* out, std::string* why);
+bool DecodeBitmapBytes(std::vector<uint8_t> bytes, PictureKind kind, BitmapPixels* out, std::string* why);
 
 // The pixel decoding behind DecodeBitmapBytes, given a file whose headers and
 // sizes have been checked: SDL's decoder natively, our own where SDL is absent.
-bool DecodeCheckedBitmap(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why);
-// Our own decoder, for uncompressed files of 1, 4, 8, 24 or 32 bits a pixel with
-// the 40-byte or a later header; any other form is refused with the reason.
-bool DecodeUncompressedBitmap(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why);
+bool DecodeCheckedBitmap(std::vector<uint8_t> bytes, BitmapPixels* out, std::string* why);
+// Our own decoder, given a checked file: uncompressed pictures of 1, 4, 8, 24
+// or 32 bits a pixel with the 40-byte or a later header; any other form, or a
+// pixel past the palette, is refused with the reason.
+bool DecodeUncompressedPixels(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why);
 
 // Nearest-neighbour resize; a size of 0 keeps that side.
 void ScaleBitmapPixels(BitmapPixels* bitmap, int width, int height);

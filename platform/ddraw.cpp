@@ -159,6 +159,30 @@ IDirectDrawSurface7::~IDirectDrawSurface7() {
     --g_liveSurfaces;
 }
 
+void IDirectDrawSurface7::OwnPixels() {
+    if (shared_) {
+        pixels_ = *shared_;
+        shared_.reset();
+    }
+}
+
+uint16_t* IDirectDrawSurface7::Pixels() {
+    OwnPixels();
+    return pixels_.data();
+}
+
+std::shared_ptr<const std::vector<uint16_t>> IDirectDrawSurface7::SharePixels() {
+    if (!shared_) shared_ = std::make_shared<const std::vector<uint16_t>>(std::move(pixels_));
+    pixels_ = std::vector<uint16_t>();
+    return shared_;
+}
+
+void IDirectDrawSurface7::AdoptPixels(std::shared_ptr<const std::vector<uint16_t>> pixels) {
+    if (pixels == nullptr || pixels->size() != size_t(width_) * size_t(height_)) return;
+    shared_ = std::move(pixels);
+    pixels_ = std::vector<uint16_t>();
+}
+
 bool IDirectDrawSurface7::ClipTo(RECT& rect) const {
     RECT bounds{0, 0, width_, height_};
     bool inside = rect.left >= 0 && rect.top >= 0 && rect.right <= width_ && rect.bottom <= height_;
@@ -184,7 +208,7 @@ HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, IDirectDrawSurface7* source, L
         if (IsEmpty(visible)) return DD_OK;
         auto color = uint16_t(fx->dwFillColor);
         size_t span = size_t(visible.right - visible.left);
-        uint16_t* first = pixels_.data() + size_t(visible.top) * size_t(width_) + size_t(visible.left);
+        uint16_t* first = Pixels() + size_t(visible.top) * size_t(width_) + size_t(visible.left);
         size_t rows = size_t(visible.bottom - visible.top);
         // Whole rows lie end to end: one fill covers them all.
         if (span == size_t(width_)) {
@@ -218,10 +242,14 @@ HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, IDirectDrawSurface7* source, L
         for (size_t i = 0; i < span; ++i)
             columns[i] = int(from.left + (int64_t(visible.left) + int64_t(i) - dest.left) * fromWidth / destWidth);
     }
+    // The destination first: should it share its pixels with the source, the
+    // source is then read from the copy it keeps.
+    uint16_t* destPixels = Pixels();
+    const uint16_t* sourcePixels = static_cast<const IDirectDrawSurface7*>(source)->Pixels();
     for (LONG y = visible.top; y < visible.bottom; ++y) {
         int64_t sourceY = from.top + (int64_t(y) - dest.top) * fromHeight / destHeight;
-        const uint16_t* in = source->pixels_.data() + size_t(sourceY) * size_t(source->width_);
-        uint16_t* out = pixels_.data() + size_t(y) * size_t(width_) + size_t(visible.left);
+        const uint16_t* in = sourcePixels + size_t(sourceY) * size_t(source->width_);
+        uint16_t* out = destPixels + size_t(y) * size_t(width_) + size_t(visible.left);
         if (unscaled) {
             const uint16_t* first = in + (from.left + (visible.left - dest.left));
             if (!keyed) {
@@ -249,6 +277,8 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, DWORD) {
     if (host::ShouldFail("Flip")) return DDERR_SURFACELOST;
     // A real flip exchanges the buffers: the back buffer then holds the frame
     // shown before, which callers must not rely on.
+    OwnPixels();
+    backBuffer_->OwnPixels();
     pixels_.swap(backBuffer_->pixels_);
     host::Present(pixels_.data(), width_, height_);
     return DD_OK;

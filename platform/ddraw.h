@@ -135,8 +135,14 @@ public:
     // Direct pixel access for the GDI stand-in, the hosts and tests.
     int Width() const { return width_; }
     int Height() const { return height_; }
-    uint16_t* Pixels() { return pixels_.data(); }
-    const uint16_t* Pixels() const { return pixels_.data(); }
+    // Writing access gives the surface pixels of its own first, should it share them.
+    uint16_t* Pixels();
+    const uint16_t* Pixels() const { return shared_ ? shared_->data() : pixels_.data(); }
+
+    // Surfaces filled from the same picture share one set of pixels until one
+    // of them is drawn on; the platform layer's bitmap copy hands them around.
+    std::shared_ptr<const std::vector<uint16_t>> SharePixels();
+    void AdoptPixels(std::shared_ptr<const std::vector<uint16_t>> pixels);
 
     IDirectDrawSurface7(std::shared_ptr<ddraw_detail::DeviceState> device, int width, int height,
                         DWORD caps);
@@ -144,12 +150,14 @@ public:
 
 private:
     bool ClipTo(RECT& rect) const;
+    void OwnPixels();
 
     std::shared_ptr<ddraw_detail::DeviceState> device_;
     int width_;
     int height_;
     DWORD caps_;
-    std::vector<uint16_t> pixels_;
+    std::vector<uint16_t> pixels_;                      // empty while shared_ holds them
+    std::shared_ptr<const std::vector<uint16_t>> shared_;  // never written in place
     bool hasSourceKey_ = false;
     uint16_t sourceKey_ = 0;
     IDirectDrawClipper* clipper_ = nullptr;

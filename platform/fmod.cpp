@@ -65,7 +65,7 @@ host::SoundId LoadFile(const char* name, bool (*fileIsWhole)(const std::string&,
     if (!Library().output || name == nullptr) return 0;
     std::string path = ResolveDataPath(name);
     if (path.empty()) {
-        host::ReportProblem(std::string("sound file not found: ") + name);
+        if (!ReportDataAbsent(name)) host::ReportProblem(std::string("sound file not found: ") + name);
         return 0;
     }
     std::string why;

@@ -6,14 +6,25 @@
 #include <memory>
 #include <vector>
 
+#include "bitmap_file.h"
 #include "win_types.h"
 
 class IDirectDrawSurface7;
 
+// A decoded picture, shared by every bitmap loaded from the same unchanged
+// file. Once a surface has been filled from it whole, that surface's pixels
+// are remembered here, so that the next surface made from it shares them
+// instead of holding a copy of its own: twenty saucers, one picture.
+struct DecodedPicture {
+    BitmapPixels picture;
+    mutable std::weak_ptr<const std::vector<uint16_t>> surfacePixels;
+};
+
 struct HBITMAP__ {
     int width;
     int height;
-    std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down
+    std::shared_ptr<const DecodedPicture> image;
+    const uint32_t* Pixels() const { return image->picture.pixels.data(); }  // 0x00RRGGBB, top-down
 };
 
 struct HBRUSH__ {

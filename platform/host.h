@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -30,10 +31,13 @@ void Present(const uint16_t* pixels, int width, int height);
 void CloseDisplay();
 
 // Desktop events. Pump handles what arrived; each close request (window closed
-// from the desktop, Ctrl-C) is counted until taken.
+// from the desktop, Ctrl-C) is counted until taken. A host may wait in Pump
+// while another window has the input focus, its clock held, until the focus
+// comes back or a close is asked for.
 void PumpEvents();
 bool TakeCloseRequest();
-// Counts the times the window lost the input focus; foreground-only devices stop there.
+// Counts the times the window lost the input focus for good; foreground-only
+// devices stop there. A loss that Pump waited out is not one.
 uint32_t FocusLossCount();
 
 // Input state: 256 key bytes by DirectInput key code (0x80 = down); mouse motion
@@ -50,7 +54,8 @@ void ReportProblem(const std::string& line);
 // Lets the headless host fail a named platform call on purpose; the desktop host never does.
 bool ShouldFail(const char* call);
 
-// Where the installed game keeps bitmaps/ and sounds/; tried after the working directory.
-std::string InstalledDataDir();
+// Where the installed game may keep bitmaps/ and sounds/, in the order they are
+// tried after the working directory.
+std::vector<std::string> DataDirectories();
 
 }  // namespace host

@@ -123,13 +123,25 @@ BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, H
     if (surface == nullptr || bitmap == nullptr) return FALSE;
     if (destWidth <= 0 || destHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return FALSE;
 
+    // The whole picture onto a whole surface of its size: the way bitmap
+    // surfaces are filled. Surfaces filled from one picture share its pixels.
+    const bool wholePicture = destX == 0 && destY == 0 && srcX == 0 && srcY == 0 &&
+                              destWidth == surface->Width() && destHeight == surface->Height() &&
+                              srcWidth == bitmap->width && srcHeight == bitmap->height &&
+                              destWidth == srcWidth && destHeight == srcHeight;
+    if (wholePicture) {
+        if (auto filled = bitmap->image->surfacePixels.lock()) {
+            surface->AdoptPixels(std::move(filled));
+            return TRUE;
+        }
+    }
     int x0 = std::max(destX, 0), x1 = std::min(destX + destWidth, surface->Width());
     int y0 = std::max(destY, 0), y1 = std::min(destY + destHeight, surface->Height());
     uint16_t* pixels = surface->Pixels();
     for (int y = y0; y < y1; ++y) {
         int sy = srcY + int(int64_t(y - destY) * srcHeight / destHeight);
         if (sy < 0 || sy >= bitmap->height) continue;
-        const uint32_t* sourceRow = bitmap->pixels.data() + size_t(sy) * size_t(bitmap->width);
+        const uint32_t* sourceRow = bitmap->Pixels() + size_t(sy) * size_t(bitmap->width);
         uint16_t* destRow = pixels + size_t(y) * size_t(surface->Width());
         for (int x = x0; x < x1; ++x) {
             int sx = srcX + int(int64_t(x - destX) * srcWidth / destWidth);
@@ -137,6 +149,7 @@ BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, H
             destRow[x] = ToRgb565(sourceRow[sx]);
         }
     }
+    if (wholePicture) bitmap->image->surfacePixels = surface->SharePixels();
     return TRUE;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp_writer.h"
 #include "game_fixture.h"
 #include "headless.h"
 
@@ -35,8 +36,67 @@ const char* const kGameFiles[] = {
 };
 const char* const kAssetDirectories[] = {"bitmaps", "sounds", "icons"};
 
-enum class Damage { Missing, Empty, Truncated, RandomBytes };
-const char* const kDamageNames[] = {"Missing", "Empty", "Truncated", "RandomBytes"};
+// The first five befall any file; the rest are hostile bitmaps, written in
+// place of each picture the game loads.
+enum class Damage {
+    Missing,
+    Empty,
+    Truncated,
+    RandomBytes,
+    TerabyteSparse,
+    LargerThanAnyPicture,
+    PixelOffsetZero,
+    NoPalette,
+    RunColorPastPalette,
+    RunPastRow,
+    RunPastPicture,
+    BitFieldsWithoutMasks,
+    TwoPlanes,
+};
+const char* const kDamageNames[] = {"Missing",          "Empty",
+                                    "Truncated",        "RandomBytes",
+                                    "TerabyteSparse",   "LargerThanAnyPicture",
+                                    "PixelOffsetZero",  "NoPalette",
+                                    "RunColorPastPalette", "RunPastRow",
+                                    "RunPastPicture",   "BitFieldsWithoutMasks",
+                                    "TwoPlanes"};
+const Damage kAnyFileDamage[] = {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::RandomBytes,
+                                 Damage::TerabyteSparse};
+const Damage kBitmapDamage[] = {Damage::LargerThanAnyPicture, Damage::PixelOffsetZero, Damage::NoPalette,
+                                Damage::RunColorPastPalette,  Damage::RunPastRow,      Damage::RunPastPicture,
+                                Damage::BitFieldsWithoutMasks, Damage::TwoPlanes};
+
+// The hostile bitmaps: each is small, and all but its one fault is whole.
+std::vector<uint8_t> HostileBitmap(Damage damage) {
+    const std::vector<uint32_t> twoColors = {0, 0xFF8040};
+    switch (damage) {
+        case Damage::LargerThanAnyPicture:
+            // 8192 x 8192 in about 60 kilobytes: too large for a slide, let alone a sprite or icon.
+            return EncodeRawBmp(SolidRunLengthBmp(8192, 8192, 0xFF8040));
+        case Damage::PixelOffsetZero: {
+            std::vector<uint8_t> bytes = EncodeRawBmp(SolidRunLengthBmp(32, 32, 0xFF8040));
+            std::fill(bytes.begin() + 10, bytes.begin() + 14, 0);
+            return bytes;
+        }
+        case Damage::NoPalette:
+            return EncodeRawBmp({32, 32, 8, 0, {}, std::vector<uint8_t>(32 * 32, 1)});
+        case Damage::RunColorPastPalette:
+            return EncodeRawBmp({32, 1, 8, 1, twoColors, {32, 200, 0, 1}});
+        case Damage::RunPastRow:
+            return EncodeRawBmp({32, 1, 8, 1, twoColors, {33, 1, 0, 1}});
+        case Damage::RunPastPicture:
+            return EncodeRawBmp({32, 1, 8, 1, twoColors, {32, 1, 0, 0, 32, 1, 0, 1}});
+        case Damage::BitFieldsWithoutMasks:
+            return EncodeRawBmp({32, 32, 16, 3, {0, 0, 0}, std::vector<uint8_t>(32 * 32 * 2, 0x55)});
+        case Damage::TwoPlanes: {
+            std::vector<uint8_t> bytes = EncodeRawBmp(SolidRunLengthBmp(32, 32, 0xFF8040));
+            bytes[26] = 2;
+            return bytes;
+        }
+        default:
+            return {};
+    }
+}
 
 struct AssetCase {
     std::string file;
@@ -50,9 +110,11 @@ void PrintTo(const AssetCase& asset, std::ostream* out) {
 
 std::vector<AssetCase> EveryDamagedFile() {
     std::vector<AssetCase> cases;
-    for (const char* file : kGameFiles)
-        for (Damage damage : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::RandomBytes})
-            cases.push_back({file, damage});
+    for (const char* file : kGameFiles) {
+        for (Damage damage : kAnyFileDamage) cases.push_back({file, damage});
+        if (std::string(file).find(".bmp") != std::string::npos)
+            for (Damage damage : kBitmapDamage) cases.push_back({file, damage});
+    }
     return cases;
 }
 
@@ -162,6 +224,14 @@ protected:
                 std::vector<char> bytes(original_.size());
                 for (char& byte : bytes) byte = char(noise());
                 WriteWhole(c.file, bytes);
+                break;
+            }
+            case Damage::TerabyteSparse:
+                fs::resize_file(c.file, uint64_t(1) << 40);
+                break;
+            default: {
+                std::vector<uint8_t> bytes = HostileBitmap(c.damage);
+                WriteWhole(c.file, std::vector<char>(bytes.begin(), bytes.end()));
                 break;
             }
         }

@@ -18,8 +18,8 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
 void ExpectSameDecoding(const std::vector<uint8_t>& bytes) {
     BitmapPixels bySdl, byOurs;
     std::string why;
-    ASSERT_TRUE(DecodeBitmapBytes(bytes, &bySdl, &why)) << why;
-    ASSERT_TRUE(DecodeUncompressedBitmap(bytes, &byOurs, &why)) << why;
+    ASSERT_TRUE(DecodeBitmapBytes(bytes, PictureKind::Slide, &bySdl, &why)) << why;
+    ASSERT_TRUE(DecodeUncompressedPixels(bytes, &byOurs, &why)) << why;
     EXPECT_EQ(byOurs.width, bySdl.width);
     EXPECT_EQ(byOurs.height, bySdl.height);
     EXPECT_TRUE(byOurs.pixels == bySdl.pixels);
@@ -55,13 +55,13 @@ TEST(BitmapDecoders, OursRefusesWhatItDoesNotRead) {
     sixteen[28] = 16;
     BitmapPixels pixels;
     std::string why;
-    EXPECT_FALSE(DecodeUncompressedBitmap(sixteen, &pixels, &why));
+    EXPECT_FALSE(DecodeUncompressedPixels(sixteen, &pixels, &why));
     EXPECT_NE(why.find("16-bit"), std::string::npos) << why;
 
     std::vector<uint8_t> outsidePalette = EncodeBmp(SolidPicture(4, 4, 0x808080), 8, false);
     outsidePalette[46] = 1;  // one colour used, so index 1 lies outside
     outsidePalette[outsidePalette.size() - 1] = 1;
-    EXPECT_FALSE(DecodeUncompressedBitmap(outsidePalette, &pixels, &why));
+    EXPECT_FALSE(DecodeUncompressedPixels(outsidePalette, &pixels, &why));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "headless.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr uint32_t kCorner = 0xF81040;  // top-left strip: where a flipped decode shows first
 constexpr uint32_t kTop = 0x20C060;
@@ -143,6 +147,44 @@ std::vector<BadFile> BadFiles() {
     PutU32(runLength, 30, 1);
     files.push_back({"run-length data at 24 bits", runLength, false});
 
+    std::vector<uint8_t> offsetZero = ValidBmp24();
+    PutU32(offsetZero, 10, 0);
+    files.push_back({"pixel offset of 0", offsetZero, false});
+    std::vector<uint8_t> offsetInPalette = EncodeBmp(LopsidedPicture(4), 8, false);
+    PutU32(offsetInPalette, 10, 14 + 40 + 8);
+    files.push_back({"pixel offset inside the palette", offsetInPalette, false});
+    std::vector<uint8_t> planes = ValidBmp24();
+    planes[26] = 2;
+    files.push_back({"two colour planes", planes, false});
+
+    // Raw files: a header of the given fields, then exactly the palette and
+    // pixel bytes given.
+    struct RawCase {
+        const char* what;
+        RawBmp bmp;
+    };
+    const std::vector<uint8_t> rows8x2(16, 1);
+    std::vector<uint8_t> pastPalette = rows8x2;
+    pastPalette[5] = 9;
+    const RawCase raws[] = {
+        {"8 bits with no palette", {64, 48, 8, 0, {}, std::vector<uint8_t>(64 * 48, 1)}},
+        {"8 bits with a truncated palette", {8, 2, 8, 0, {}, rows8x2}},
+        {"8 bits, a colour past a short palette", {8, 2, 8, 0, {0, 0xFFFFFF}, pastPalette}},
+        {"run-length colour past the palette", {8, 1, 8, 1, {0, 0xFF0000}, {4, 5, 0, 1}}},
+        {"run-length literal colour past the palette", {8, 1, 8, 1, {0, 0xFF0000}, {0, 4, 0, 1, 7, 1, 0, 1}}},
+        {"4-bit run-length colour past the palette", {8, 1, 4, 2, {0, 0xFF0000}, {2, 0x13, 0, 1}}},
+        {"run-length run past the row", {8, 1, 8, 1, {0, 0xFF0000}, {9, 1, 0, 1}}},
+        {"run-length literal past the row", {2, 1, 8, 1, {0, 0xFF0000}, {0, 3, 1, 1, 1, 0, 0, 1}}},
+        {"run-length jump past the row", {8, 1, 8, 1, {0, 0xFF0000}, {0, 2, 9, 0, 0, 1}}},
+        {"run-length run past the last row", {4, 1, 8, 1, {0, 0xFF0000}, {4, 1, 0, 0, 4, 1, 0, 1}}},
+        {"run-length jump past the last row", {4, 2, 8, 1, {0, 0xFF0000}, {0, 2, 0, 2, 1, 1, 0, 1}}},
+        {"run-length data without its end mark", {4, 1, 8, 1, {0, 0xFF0000}, {4, 1}}},
+        {"bit fields with empty masks", {8, 2, 16, 3, {0, 0, 0}, std::vector<uint8_t>(32, 0x55)}},
+        {"a sprite wider than 1024 pixels", SolidRunLengthBmp(1025, 4, 0xFF0000)},
+        {"a sprite taller than 1024 pixels", SolidRunLengthBmp(4, 1025, 0xFF0000)},
+    };
+    for (const RawCase& raw : raws) files.push_back({raw.what, EncodeRawBmp(raw.bmp), false});
+
     // The old 12-byte header keeps width and height in unsigned 16-bit fields:
     // 65535 rows must be refused for want of data, not read as one row.
     std::vector<uint8_t> core = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0,
@@ -156,6 +198,8 @@ std::vector<BadFile> BadFiles() {
 TEST_F(BitmapTest, MissingOrDamagedFilesGiveNullAndLeaveNothingBehind) {
     const int surfacesBefore = DirectDrawLiveSurfaceCount();
     const int objectsBefore = gdi::LiveObjectCount();
+    // The data is there but for these files: each is named on its own.
+    std::filesystem::create_directories(scratch_.path() / "bitmaps");
     size_t index = 0;
     for (const BadFile& file : BadFiles()) {
         std::string fileName = "bad" + std::to_string(index++) + ".bmp";
@@ -168,6 +212,141 @@ TEST_F(BitmapTest, MissingOrDamagedFilesGiveNullAndLeaveNothingBehind) {
         EXPECT_NE(headless::Problems().back().find(name), std::string::npos) << headless::Problems().back();
     }
     EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
+// Run-length data drawn as a decoder must: runs, literal runs with their
+// padding, a jump, and an early end that leaves the rest black.
+TEST_F(BitmapTest, RunLengthBitmapsAndBitFieldsDecodeToTheirPixels) {
+    constexpr uint32_t R = 0xF80000, G = 0x00FC00, B = 0x0000F8, K = 0;
+    struct Case {
+        const char* what;
+        RawBmp bmp;
+        std::vector<uint32_t> expected;  // top row first
+    };
+    const Case cases[] = {
+        {"8-bit runs",
+         {6, 4, 8, 1, {0, R, G, B},
+          {3, 1, 0, 3, 2, 3, 2, 0, 0, 0,  // bottom row: three red, then green, blue, green
+           0, 2, 2, 0, 4, 2, 0, 0,        // two left black by a jump, then four green
+           6, 3, 0, 0,                    // six blue
+           0, 1}},                        // the top row is never drawn
+         {K, K, K, K, K, K, B, B, B, B, B, B, K, K, G, G, G, G, R, R, R, G, B, G}},
+        {"4-bit runs", {5, 2, 4, 2, {0, R, G, B}, {5, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 0, 0, 1}},
+         {B, R, G, K, K, R, G, R, G, R}},
+        {"16-bit bit fields", {2, 1, 16, 3, {0x7C00, 0x03E0, 0x001F}, {0x00, 0x7C, 0x1F, 0x00}}, {R, B}},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(scratch_.path() / "bitmaps" / "runs.bmp", EncodeRawBmp(c.bmp));
+        LPDIRECTDRAWSURFACE7 surface = LoadBitmapSurface("bitmaps\\runs.bmp");
+        ASSERT_NE(surface, nullptr) << c.what << ": " << (headless::Problems().empty() ? "" : headless::Problems().back());
+        ASSERT_EQ(surface->Width(), c.bmp.width) << c.what;
+        ASSERT_EQ(surface->Height(), c.bmp.height) << c.what;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(surface->Pixels()[i], Packed(c.expected[i])) << c.what << ", pixel " << i;
+        surface->Release();
+    }
+    EXPECT_TRUE(headless::Problems().empty());
+}
+
+// A sprite may be 1024 pixels a side, a title slide 4096, an icon 256: each is
+// refused past that from its header alone, with a line that names the limit.
+TEST_F(BitmapTest, EachKindOfPictureHasItsOwnSizeLimit) {
+    struct Case {
+        const char* name;
+        int side;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"bitmaps\\ufo.bmp", 1024, true},         {"bitmaps\\ufo.bmp", 1025, false},
+        {"bitmaps\\background.bmp", 4096, true},  {"bitmaps\\background3.bmp", 4097, false},
+        {"bitmaps\\background2.bmp", 2048, true}, {"bitmaps\\napalm.bmp", 2048, false},
+    };
+    for (const Case& c : cases) {
+        std::string file = c.name;
+        std::replace(file.begin(), file.end(), '\\', '/');
+        WriteBytes(scratch_.path() / file, EncodeRawBmp(SolidRunLengthBmp(c.side, c.side, kTop)));
+        const size_t problems = headless::Problems().size();
+        LPDIRECTDRAWSURFACE7 surface = LoadBitmapSurface(c.name);
+        EXPECT_EQ(surface != nullptr, c.accepted) << c.name << " at " << c.side;
+        if (surface != nullptr) {
+            EXPECT_EQ(surface->Width(), c.side);
+            EXPECT_EQ(surface->Pixels()[size_t(c.side) * size_t(c.side) - 1], Packed(kTop));
+            surface->Release();
+            EXPECT_EQ(headless::Problems().size(), problems);
+        } else {
+            ASSERT_EQ(headless::Problems().size(), problems + 1);
+            const std::string& line = headless::Problems().back();
+            EXPECT_NE(line.find(c.name), std::string::npos) << line;
+            std::string limit = c.side > 2048 ? "4096 x 4096" : "1024 x 1024";
+            EXPECT_NE(line.find(limit), std::string::npos) << line;
+        }
+    }
+}
+
+// A terabyte of nothing in place of a sprite is refused from its size alone.
+TEST_F(BitmapTest, AHugeSparseFileIsRefusedWithoutBeingRead) {
+    fs::path file = scratch_.path() / "bitmaps" / "ufo.bmp";
+    WriteBytes(file, ValidBmp24());
+    fs::resize_file(file, uint64_t(1) << 40);
+    EXPECT_EQ(LoadBitmapSurface("bitmaps\\ufo.bmp"), nullptr);
+    ASSERT_EQ(headless::Problems().size(), 1u);
+    EXPECT_NE(headless::Problems()[0].find("larger than"), std::string::npos) << headless::Problems()[0];
+}
+
+TEST_F(BitmapTest, AnIconLargerThan256PixelsIsRefusedAndTheGameHasNone) {
+    struct Case {
+        int side;
+        bool accepted;
+    };
+    for (Case c : {Case{32, true}, Case{256, true}, Case{257, false}, Case{2048, false}}) {
+        WriteBytes(scratch_.path() / "icons" / "icon106.bmp", EncodeRawBmp(SolidRunLengthBmp(c.side, c.side, kTop)));
+        const size_t problems = headless::Problems().size();
+        HICON icon = LoadIconA(nullptr, MAKEINTRESOURCEA(106));
+        EXPECT_EQ(icon != nullptr, c.accepted) << c.side;
+        ASSERT_EQ(headless::Problems().size(), problems + (c.accepted ? 0 : 1)) << c.side;
+        if (!c.accepted) {
+            EXPECT_NE(headless::Problems().back().find("icon106.bmp: " + std::to_string(c.side)), std::string::npos)
+                << headless::Problems().back();
+        }
+    }
+}
+
+// Twenty saucers load one sprite: each gets a surface of its own that shows
+// the picture, drawing on one leaves the others as they were, and a file
+// changed between two loads is read anew.
+TEST_F(BitmapTest, SurfacesOfOneSpriteShareNothingTheGameCanSee) {
+    WriteBmp(scratch_.path() / "bitmaps" / "ufo.bmp", LopsidedPicture(4));
+    std::vector<LPDIRECTDRAWSURFACE7> saucers;
+    for (int i = 0; i < 20; ++i) saucers.push_back(LoadBitmapSurface("bitmaps\\ufo.bmp"));
+    for (LPDIRECTDRAWSURFACE7 saucer : saucers) ASSERT_NE(saucer, nullptr);
+
+    DDBLTFX fill{};
+    fill.dwSize = sizeof fill;
+    fill.dwFillColor = 0x1234;
+    ASSERT_EQ(saucers[0]->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fill), DD_OK);
+    RECT corner{0, 0, 8, 8};
+    ASSERT_EQ(saucers[1]->Blt(&corner, saucers[2], nullptr, 0, nullptr), DD_OK);
+    EXPECT_EQ(saucers[0]->Pixels()[0], 0x1234);
+    for (size_t i = 1; i < saucers.size(); ++i) {
+        const LPDIRECTDRAWSURFACE7 saucer = saucers[i];
+        const uint16_t* pixels = static_cast<const IDirectDrawSurface7*>(saucer)->Pixels();
+        int wrong = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                // The second saucer has the third's picture shrunk into its corner.
+                uint32_t expected = i == 1 && x < 8 && y < 8 ? LopsidedPicture(4).At(x * 8, y * 6)
+                                                             : LopsidedPicture(4).At(x, y);
+                if (pixels[y * 64 + x] != Packed(expected)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "saucer " << i;
+    }
+
+    WriteBmp(scratch_.path() / "bitmaps" / "ufo.bmp", SolidPicture(64, 48, kLeft));
+    LPDIRECTDRAWSURFACE7 changed = LoadBitmapSurface("bitmaps\\ufo.bmp");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->Pixels()[0], Packed(kLeft));
+    changed->Release();
+    for (LPDIRECTDRAWSURFACE7 saucer : saucers) saucer->Release();
 }
 
 TEST_F(BitmapTest, ABackslashNameIsFoundInTheWorkingDirectoryThenInTheInstalledData) {

@@ -1,6 +1,7 @@
 // The boxes, sizes and sprites of the ship, the saucers, the shots and the items.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "display/draw.h"
 #include "game_fixture.h"
 #include "headless.h"
+#include "app/game.h"
 #include "app/globals.h"
 #include "world/enemy.h"
 #include "world/item.h"
@@ -256,6 +258,25 @@ TEST_P(MissingSpriteTest, TheGameRunsOnAndNamesTheFileOnce) {
     ASSERT_EQ(headless::Problems().size(), 1u);
     EXPECT_NE(headless::Problems()[0].find(std::string("bitmaps\\") + GetParam().file), std::string::npos)
         << headless::Problems()[0];
+}
+
+// Started where no data is, with no data directory either: one line names the
+// places searched, not one line for each of the game's files.
+TEST_F(GameTest, WithNoDataAnywhereOneLineNamesThePlacesSearched) {
+    ScratchDir empty;
+    WorkingDirectory cwd(empty.path());
+    headless::SetInstalledDataDir((empty.path() / "share" / "orvane").string());
+
+    ASSERT_EQ(StartGame(), 0);
+    for (int frame = 0; frame < 10; ++frame) ASSERT_EQ(RunFrame(), 0) << "frame " << frame;
+    GameShutdown();
+
+    headless::SetInstalledDataDir("");
+    ASSERT_EQ(headless::Problems().size(), 1u);
+    const std::string& line = headless::Problems()[0];
+    EXPECT_NE(line.find(std::filesystem::canonical(empty.path()).string() + ", "), std::string::npos) << line;
+    EXPECT_NE(line.find((empty.path() / "share" / "orvane").string()), std::string::npos) << line;
+    EXPECT_EQ(line.find('\\'), std::string::npos) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(

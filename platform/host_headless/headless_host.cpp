@@ -123,6 +123,9 @@ void ReportProblem(const std::string& line) {
 
 bool ShouldFail(const char* call) { return g_state.failing.count(call) != 0; }
 
-std::string InstalledDataDir() { return g_state.dataDir; }
+std::vector<std::string> DataDirectories() {
+    if (g_state.dataDir.empty()) return {};
+    return {g_state.dataDir};
+}
 
 }  // namespace host

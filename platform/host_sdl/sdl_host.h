@@ -13,4 +13,14 @@ SDL_Window* Window();
 // there is no display to be had.
 bool StartVideo(std::string* why);
 
+// Sets up the mouse and the game controllers once SDL's events run, before
+// the renderer is made.
+void StartInput();
+// A close request from the desktop waits to be taken.
+bool ClosePending();
+
+// While the clock is held the game sees no time pass; released, it runs on
+// from where it stopped.
+void HoldClock(bool held);
+
 }  // namespace sdl_host

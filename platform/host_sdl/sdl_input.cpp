@@ -1,14 +1,29 @@
-// Desktop events, the keyboard by DirectInput key code and the relative mouse.
+// Desktop events, the keyboard by DirectInput key code, the relative mouse,
+// and the pause while another window has the focus.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "host.h"
+#include "sdl_controller.h"
 #include "sdl_host.h"
+#include "sdl_settings.h"
 
 namespace {
 
+// How long a paused game sleeps between looks at its events. SDL's own wait
+// looks every millisecond where the display can't wake it or a controller is
+// plugged in, which costs more of a core than a paused game should.
+constexpr Uint32 kPauseLookMs = 20;
+
 struct InputState {
     int closeRequests = 0;
-    uint32_t focusLosses = 0;
-    int32_t mouseDx = 0;
-    int32_t mouseDy = 0;
+    // Counts as the mouse sent them since the previous read, and what the
+    // speed multiplier left over of a count, so that slow speeds lose nothing.
+    int64_t mouseDx = 0;
+    int64_t mouseDy = 0;
+    double fractionX = 0;
+    double fractionY = 0;
 };
 
 InputState g_input;
@@ -54,6 +69,60 @@ constexpr KeyCode kKeyCodes[] = {
     {SDL_SCANCODE_APPLICATION, 0xDD},
 };
 
+bool IsGameWindow(Uint32 windowID) {
+    SDL_Window* window = sdl_host::Window();
+    return window != nullptr && windowID == SDL_GetWindowID(window);
+}
+
+// SDL turns Ctrl-C and SIGTERM into a quit event: the game then closes
+// through its normal shutdown, as it does for the window's close button.
+bool IsCloseRequest(const SDL_Event& event) {
+    return event.type == SDL_QUIT ||
+           (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+bool IsFocusEvent(const SDL_Event& event, SDL_WindowEventID which) {
+    return event.type == SDL_WINDOWEVENT && event.window.event == which && IsGameWindow(event.window.windowID);
+}
+
+// Another window took the focus: no frame runs until it comes back or the
+// desktop asks the game to close. The clock is held meanwhile, so that the
+// game sees no time pass: its next frame moves by the last frame's step and
+// the power-up timer does not count the pause. The music plays on.
+void WaitForFocus() {
+    sdl_host::HoldClock(true);
+    SDL_Event event;
+    while (g_input.closeRequests == 0) {
+        if (!SDL_PollEvent(&event)) {
+            SDL_Delay(kPauseLookMs);
+            continue;
+        }
+        if (IsCloseRequest(event))
+            ++g_input.closeRequests;
+        else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_GAINED))
+            break;
+        else
+            sdl_host::HandleControllerEvent(event);
+    }
+    sdl_host::HoldClock(false);
+    // The devices come back as a fresh acquire gives them: nothing from before.
+    g_input.mouseDx = g_input.mouseDy = 0;
+    g_input.fractionX = g_input.fractionY = 0;
+    sdl_host::ForgetControllerInput();
+}
+
+// The whole counts of a scaled motion; the fraction waits for the next read.
+// A motion past what the game's counts can hold stops at their limit.
+int32_t TakeWholeCounts(double counts, double* fraction) {
+    double total = counts + *fraction;
+    if (!std::isfinite(total)) total = 0;
+    total = std::clamp(total, double(std::numeric_limits<int32_t>::min()),
+                       double(std::numeric_limits<int32_t>::max()));
+    double whole = std::trunc(total);
+    *fraction = total - whole;
+    return int32_t(whole);
+}
+
 }  // namespace
 
 namespace host {
@@ -62,27 +131,21 @@ void PumpEvents() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            // SDL turns Ctrl-C and SIGTERM into a quit event: the game then
-            // closes through its normal shutdown.
-            case SDL_QUIT:
-                ++g_input.closeRequests;
-                break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) ++g_input.closeRequests;
-                // Only a loss to another window counts: the focus that goes when
-                // the game closes its own window would fail the last frame
-                // before the quit message, and a close would end as a failure.
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && sdl_host::Window() != nullptr &&
-                    event.window.windowID == SDL_GetWindowID(sdl_host::Window()))
-                    ++g_input.focusLosses;
-                break;
-            case SDL_MOUSEMOTION:
+        if (IsCloseRequest(event)) {
+            ++g_input.closeRequests;
+        } else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_LOST)) {
+            // The focus that goes with the game's own window, once it is
+            // destroyed, names no window of ours; a close already asked for
+            // needs no pause before it.
+            if (g_input.closeRequests == 0) WaitForFocus();
+        } else if (event.type == SDL_MOUSEMOTION) {
+            // Motion while another window had the mouse is not the game's.
+            if (IsGameWindow(event.motion.windowID)) {
                 g_input.mouseDx += event.motion.xrel;
                 g_input.mouseDy += event.motion.yrel;
-                break;
-            default:
-                break;
+            }
+        } else {
+            sdl_host::HandleControllerEvent(event);
         }
     }
 }
@@ -93,7 +156,9 @@ bool TakeCloseRequest() {
     return true;
 }
 
-uint32_t FocusLossCount() { return g_input.focusLosses; }
+// Every loss of the focus is waited out in PumpEvents and the devices come
+// back after it, so none is ever lost for good.
+uint32_t FocusLossCount() { return 0; }
 
 void ReadKeyboard(uint8_t keys[256]) {
     for (int i = 0; i < 256; ++i) keys[i] = 0;
@@ -102,17 +167,38 @@ void ReadKeyboard(uint8_t keys[256]) {
     const Uint8* state = SDL_GetKeyboardState(&count);
     for (const KeyCode& key : kKeyCodes)
         if (key.scancode < count && state[key.scancode]) keys[key.dik] = 0x80;
+    sdl_host::AddControllerKeys(keys);
 }
 
 void ReadMouse(int32_t* dx, int32_t* dy, uint8_t buttons[4]) {
-    *dx = g_input.mouseDx;
-    *dy = g_input.mouseDy;
+    double countsX = double(g_input.mouseDx), countsY = double(g_input.mouseDy);
     g_input.mouseDx = g_input.mouseDy = 0;
     Uint32 pressed = SDL_WasInit(SDL_INIT_EVENTS) ? SDL_GetMouseState(nullptr, nullptr) : 0;
     buttons[0] = (pressed & SDL_BUTTON_LMASK) ? 0x80 : 0;
     buttons[1] = (pressed & SDL_BUTTON_RMASK) ? 0x80 : 0;
     buttons[2] = (pressed & SDL_BUTTON_MMASK) ? 0x80 : 0;
     buttons[3] = 0;
+    sdl_host::AddControllerMouse(&countsX, &countsY, buttons);
+    double speed = sdl_host::Settings().mouseSpeed;
+    *dx = TakeWholeCounts(countsX * speed, &g_input.fractionX);
+    *dy = TakeWholeCounts(countsY * speed, &g_input.fractionY);
 }
 
 }  // namespace host
+
+namespace sdl_host {
+
+void StartInput() {
+    // The counts reach the game as the mouse sent them. SDL would otherwise
+    // divide relative motion by the renderer's scale, which changes the ship's
+    // speed with the size of the screen; it reads this when the renderer is made.
+    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+    // The device's own motion, not warps of the pointer: those are accelerated
+    // and stop at the screen's edge.
+    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "0");
+    StartControllers();
+}
+
+bool ClosePending() { return g_input.closeRequests > 0; }
+
+}  // namespace sdl_host

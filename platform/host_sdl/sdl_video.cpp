@@ -63,6 +63,8 @@ bool StartVideo(std::string* why) {
         g_video.started = true;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             g_video.startError = std::string("no display: ") + SDL_GetError();
+        else
+            StartInput();
     }
     if (!g_video.startError.empty()) {
         if (why != nullptr) *why = g_video.startError;

@@ -237,7 +237,7 @@ void ReportProblem(const std::string& line) { web_page::ReportProblem(("orvane: 
 bool ShouldFail(const char*) { return false; }
 
 // The page's files are all at the root of its file system, where the game looks first.
-std::string InstalledDataDir() { return std::string(); }
+std::vector<std::string> DataDirectories() { return {}; }
 
 }  // namespace host
 

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <utility>
 
 #include "bitmap_file.h"
 
@@ -14,7 +15,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 }  // namespace
 
-bool DecodeCheckedBitmap(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why) {
+bool DecodeCheckedBitmap(std::vector<uint8_t> bytes, BitmapPixels* out, std::string* why) {
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (stream == nullptr) {
         *why = SDL_GetError();
@@ -25,18 +26,21 @@ bool DecodeCheckedBitmap(const std::vector<uint8_t>& bytes, BitmapPixels* out, s
         *why = std::string("unreadable BMP: ") + SDL_GetError();
         return false;
     }
-    SurfacePtr rgb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB888, 0));
-    if (!rgb) {
+    // The file's bytes go before the picture is converted, so that a large
+    // slide is never held three times over.
+    std::vector<uint8_t>().swap(bytes);
+    std::vector<uint32_t> pixels(size_t(loaded->w) * size_t(loaded->h));
+    SurfacePtr rgb(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), loaded->w, loaded->h, 32, loaded->w * 4,
+                                                      SDL_PIXELFORMAT_RGB888));
+    // A straight copy of the colours: a 32-bit file's fourth byte is not an opacity here.
+    if (!rgb || SDL_SetSurfaceBlendMode(loaded.get(), SDL_BLENDMODE_NONE) != 0 ||
+        SDL_BlitSurface(loaded.get(), nullptr, rgb.get(), nullptr) != 0) {
         *why = std::string("BMP conversion failed: ") + SDL_GetError();
         return false;
     }
-    out->width = rgb->w;
-    out->height = rgb->h;
-    out->pixels.resize(size_t(rgb->w) * size_t(rgb->h));
-    for (int y = 0; y < rgb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) +
-                                                            size_t(y) * size_t(rgb->pitch));
-        for (int x = 0; x < rgb->w; ++x) out->pixels[size_t(y) * size_t(rgb->w) + size_t(x)] = row[x] & 0x00FFFFFF;
-    }
+    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
+    out->width = loaded->w;
+    out->height = loaded->h;
+    out->pixels = std::move(pixels);
     return true;
 }

@@ -1,3 +1,37 @@
+# The real-window tests carry the label "window": the sanitizer run checks
+# them for invalid access only (scripts/check-sanitizers says why).
+
 # The real game in a real window, under its own virtual X server.
 add_test(NAME real_window COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-window-test $<TARGET_FILE:orvane>)
-set_tests_properties(real_window PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+set_tests_properties(real_window PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 60)
+
+# One game pixel per mouse count at two screen sizes and in a window.
+add_test(NAME mouse_scale COMMAND ${CMAKE_CURRENT_LIST_DIR}/mouse-scale-test $<TARGET_FILE:orvane>)
+set_tests_properties(mouse_scale PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 90)
+
+# Losing the focus pauses the game; it comes back, and closes cleanly, paused or not.
+add_test(NAME focus_pause COMMAND ${CMAKE_CURRENT_LIST_DIR}/focus-pause-test $<TARGET_FILE:orvane>)
+set_tests_properties(focus_pause PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 90)
+
+# Ctrl-C and SIGTERM during the title slides end the game at once.
+add_test(NAME title_close COMMAND ${CMAKE_CURRENT_LIST_DIR}/title-close-test $<TARGET_FILE:orvane>)
+set_tests_properties(title_close PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 60)
+
+# A virtual game controller moves the ship, fires and quits in the real game.
+add_executable(orvane-virtual-pad ${CMAKE_CURRENT_LIST_DIR}/virtual_pad_game.cpp)
+target_include_directories(orvane-virtual-pad PRIVATE ${PROJECT_SOURCE_DIR}/platform/host_sdl)
+target_link_libraries(orvane-virtual-pad PRIVATE
+  "$<LINK_GROUP:RESCAN,orvane_game,orvane_platform,orvane_host_sdl>")
+# Beside the game, where its bitmaps and sounds are.
+set_target_properties(orvane-virtual-pad PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_dependencies(orvane-virtual-pad orvane_assets)
+add_test(NAME controller_window COMMAND ${CMAKE_CURRENT_LIST_DIR}/controller-test $<TARGET_FILE:orvane-virtual-pad>)
+set_tests_properties(controller_window PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 60)
+
+# The command line and settings file on the real binary, with no display.
+add_test(NAME command_line COMMAND ${CMAKE_CURRENT_LIST_DIR}/command-line-test $<TARGET_FILE:orvane> ${PROJECT_VERSION})
+set_tests_properties(command_line PROPERTIES TIMEOUT 60)
+
+# A hostile icon in the game's data: one line about it, and the game plays.
+add_test(NAME hostile_icon COMMAND ${CMAKE_CURRENT_LIST_DIR}/hostile-icon $<TARGET_FILE:orvane>)
+set_tests_properties(hostile_icon PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 60)

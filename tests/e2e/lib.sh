@@ -120,3 +120,24 @@ press() {
     xdotool mousedown "$2"; sleep 0.2; xdotool mouseup "$2"
   fi
 }
+
+# Where the game's 800 x 600 picture lies on the screen, for displays of
+# another size: the window's place and size, the picture fitted into it with
+# its shape kept. Sets $scale, $left and $top.
+picture_geometry() {
+  local info x y w h
+  info="$(xwininfo -name Orvane)" || fail "no window named Orvane"
+  x="$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")"
+  y="$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")"
+  w="$(awk '/Width:/ { print $2 }' <<<"$info")"
+  h="$(awk '/Height:/ { print $2 }' <<<"$info")"
+  read -r scale left top < <(awk -v x="$x" -v y="$y" -v w="$w" -v h="$h" 'BEGIN {
+    s = w / 800; if (h / 600 < s) s = h / 600
+    printf "%s %d %d\n", s, x + int((w - int(800 * s)) / 2), y + int((h - int(600 * s)) / 2) }')
+}
+# A rectangle of the game's picture in screen pixels, as ImageMagick's
+# geometry: x, y, width, height in game pixels.
+screen_rect() {
+  awk -v s="$scale" -v l="$left" -v t="$top" -v x="$1" -v y="$2" -v w="$3" -v h="$4" \
+    'BEGIN { printf "%dx%d+%d+%d\n", w * s + 0.5, h * s + 0.5, l + x * s + 0.5, t + y * s + 0.5 }'
+}

@@ -77,6 +77,45 @@ std::vector<uint8_t> EncodeBmp(const TestPicture& picture, int bitsPerPixel, boo
     return out;
 }
 
+std::vector<uint8_t> EncodeRawBmp(const RawBmp& bmp) {
+    const uint32_t pixelOffset = 14 + 40 + uint32_t(bmp.palette.size()) * 4;
+    std::vector<uint8_t> out;
+    out.push_back('B');
+    out.push_back('M');
+    PutU32(out, pixelOffset + uint32_t(bmp.data.size()));
+    PutU32(out, 0);
+    PutU32(out, pixelOffset);
+    PutU32(out, 40);
+    PutU32(out, uint32_t(bmp.width));
+    PutU32(out, uint32_t(bmp.height));
+    PutU16(out, 1);
+    PutU16(out, uint32_t(bmp.bitsPerPixel));
+    PutU32(out, bmp.compression);
+    PutU32(out, uint32_t(bmp.data.size()));
+    PutU32(out, 2835);
+    PutU32(out, 2835);
+    PutU32(out, uint32_t(bmp.palette.size()));
+    PutU32(out, 0);
+    for (uint32_t color : bmp.palette) PutU32(out, color);
+    out.insert(out.end(), bmp.data.begin(), bmp.data.end());
+    return out;
+}
+
+RawBmp SolidRunLengthBmp(int width, int height, uint32_t color) {
+    RawBmp bmp{width, height, 8, 1, {0, color}, {}};
+    for (int y = 0; y < height; ++y) {
+        for (int left = width; left > 0; left -= 255) {
+            bmp.data.push_back(uint8_t(std::min(left, 255)));
+            bmp.data.push_back(1);
+        }
+        bmp.data.push_back(0);
+        bmp.data.push_back(0);
+    }
+    bmp.data.push_back(0);
+    bmp.data.push_back(1);
+    return bmp;
+}
+
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary);

@@ -22,6 +22,23 @@ TestPicture SolidPicture(int width, int height, uint32_t color);
 // 32-bit pixels carry a zero fourth byte, as most writers leave it.
 std::vector<uint8_t> EncodeBmp(const TestPicture& picture, int bitsPerPixel, bool topDown);
 
+// A BMP with a 40-byte header whose palette and pixel data are taken as they
+// are given: for run-length data and for damaged files. The pixel data follows
+// the palette, whose size is the header's count of colours.
+struct RawBmp {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 8;
+    uint32_t compression = 1;  // run-length, 8 bits
+    std::vector<uint32_t> palette;
+    std::vector<uint8_t> data;
+};
+std::vector<uint8_t> EncodeRawBmp(const RawBmp& bmp);
+
+// Every pixel of a width x height picture in 0x00RRGGBB, as run-length data
+// of the longest runs: a few kilobytes for the largest picture allowed.
+RawBmp SolidRunLengthBmp(int width, int height, uint32_t color);
+
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 void WriteBmp(const std::filesystem::path& path, const TestPicture& picture, int bitsPerPixel = 24,
               bool topDown = false);

@@ -13,19 +13,19 @@ const { chromium } = require("playwright-core");
 const [url, bitmapsDir, shotsDir] = process.argv.slice(2);
 const deadline = (ms) => ({ timeout: ms });
 
-// The first title slide as the page must show it: the 24-bit bitmap through
-// the game's RGB565 picture, each channel widened back to 8 bits.
-function expectedFirstSlide() {
-  const bytes = fs.readFileSync(path.join(bitmapsDir, "background.bmp"));
+// A generated 24-bit bitmap as the page must show it: through the game's
+// RGB565 picture, each channel widened back to 8 bits. RGB bytes, top-down.
+function shownBitmap(name) {
+  const bytes = fs.readFileSync(path.join(bitmapsDir, name));
   const offset = bytes.readUInt32LE(10);
   const width = bytes.readInt32LE(18);
   const height = bytes.readInt32LE(22);
-  if (bytes.readUInt16LE(28) !== 24 || width !== 800 || Math.abs(height) !== 600)
-    throw new Error("background.bmp is not the 800 x 600, 24-bit slide this test knows");
+  if (bytes.readUInt16LE(28) !== 24) throw new Error(`${name} is not the 24-bit bitmap this test knows`);
+  const rows = Math.abs(height);
   const rowBytes = Math.floor((width * 24 + 31) / 32) * 4;
-  const rgb = Buffer.alloc(width * 600 * 3);
-  for (let y = 0; y < 600; ++y) {
-    const row = offset + (height > 0 ? 599 - y : y) * rowBytes;
+  const rgb = Buffer.alloc(width * rows * 3);
+  for (let y = 0; y < rows; ++y) {
+    const row = offset + (height > 0 ? rows - 1 - y : y) * rowBytes;
     for (let x = 0; x < width; ++x) {
       const b = bytes[row + x * 3] >> 3, g = bytes[row + x * 3 + 1] >> 2, r = bytes[row + x * 3 + 2] >> 3;
       const at = (y * width + x) * 3;
@@ -34,12 +34,12 @@ function expectedFirstSlide() {
       rgb[at + 2] = (b << 3) | (b >> 2);
     }
   }
-  return rgb.toString("base64");
+  return { width, height: rows, rgb: rgb.toString("base64") };
 }
 
 // Pixels of the canvas unlike the expected picture, by more than 8 in a channel.
-function pixelsUnlike(expectedBase64) {
-  const expected = Uint8Array.from(atob(expectedBase64), (c) => c.charCodeAt(0));
+function pixelsUnlike(picture) {
+  const expected = Uint8Array.from(atob(picture.rgb), (c) => c.charCodeAt(0));
   const canvas = document.getElementById("canvas");
   const shown = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
   let unlike = 0;
@@ -50,19 +50,32 @@ function pixelsUnlike(expectedBase64) {
   return unlike;
 }
 
-// Where the ship is: the middle column of the lit pixels in the top half of
-// its row, above the help text at the bottom left.
-function shipColumn() {
+// Where the ship is: the place near the bottom where most of one of its two
+// sprites' lit pixels are found on the canvas, so that saucers, stars and the
+// help text around it don't count.
+function shipColumn(sprites) {
   const canvas = document.getElementById("canvas");
-  const band = canvas.getContext("2d").getImageData(0, 540, canvas.width, 18).data;
-  let sum = 0, count = 0;
-  for (let i = 0; i < band.length; i += 4) {
-    if (band[i] + band[i + 1] + band[i + 2] > 120) {
-      sum += (i / 4) % canvas.width;
-      ++count;
+  const top = 520, rows = 80;
+  const shown = canvas.getContext("2d").getImageData(0, top, canvas.width, rows).data;
+  let best = { score: 0, x: -1 };
+  for (const sprite of sprites) {
+    const rgb = Uint8Array.from(atob(sprite.rgb), (c) => c.charCodeAt(0));
+    const lit = [];
+    for (let i = 0; i < sprite.width * sprite.height; ++i)
+      if (rgb[i * 3] + rgb[i * 3 + 1] + rgb[i * 3 + 2] > 0) lit.push(i);
+    for (let y = 0; y + sprite.height <= rows; ++y) {
+      for (let x = 0; x + sprite.width <= canvas.width; ++x) {
+        let score = 0;
+        for (const i of lit) {
+          const at = ((y + Math.floor(i / sprite.width)) * canvas.width + x + (i % sprite.width)) * 4;
+          if (Math.abs(shown[at] - rgb[i * 3]) <= 8 && Math.abs(shown[at + 1] - rgb[i * 3 + 1]) <= 8 &&
+              Math.abs(shown[at + 2] - rgb[i * 3 + 2]) <= 8) ++score;
+        }
+        if (score / lit.length > best.score) best = { score: score / lit.length, x: x + sprite.width / 2 };
+      }
     }
   }
-  return count > 30 ? sum / count : -1;
+  return best.score > 0.6 ? best.x : -1;
 }
 
 function check(condition, what) {
@@ -95,7 +108,7 @@ async function main() {
     console.log(`first title picture ${firstPictureMs} ms after the page was asked for (goal: under 1000 ms)`);
     check(firstPictureMs < 5000, "the first title picture comes up");
     await page.screenshot({ path: path.join(shotsDir, "1-click-to-play.png") });
-    const unlike = await page.evaluate(pixelsUnlike, expectedFirstSlide());
+    const unlike = await page.evaluate(pixelsUnlike, shownBitmap("background.bmp"));
     check(unlike < 800 * 600 / 100, `the first title slide is on the canvas (${unlike} pixels unlike it)`);
     check((await page.textContent("#card")) === "click to play", "\"click to play\" is shown over it");
     const framesBeforeClick = await page.evaluate(() => orvanePage.frames);
@@ -119,17 +132,19 @@ async function main() {
                                deadline(5000));
     check(framesPaused <= 1, `a lost focus pauses the game (${framesPaused} frames in 0.7 s) and its return resumes it`);
 
+    const ship = [shownBitmap("shipstill.bmp"), shownBitmap("shipmove.bmp")];
     await page.screenshot({ path: path.join(shotsDir, "2-ship-before.png") });
-    const before = await page.evaluate(shipColumn);
+    const before = await page.evaluate(shipColumn, ship);
     for (let step = 1; step <= 10; ++step) {
       await page.mouse.move(400 - step * 25, 300);
       await page.waitForTimeout(30);
     }
     await page.waitForTimeout(300);
     await page.screenshot({ path: path.join(shotsDir, "3-ship-after.png") });
-    const after = await page.evaluate(shipColumn);
-    check(before > 0 && after > 0 && before - after > 120,
-          `moving the mouse left moves the ship left (column ${before.toFixed(0)} to ${after.toFixed(0)})`);
+    const after = await page.evaluate(shipColumn, ship);
+    // The canvas is shown at its own size: 250 pixels of motion are 250 counts, one for one.
+    check(before > 0 && after > 0 && Math.abs(before - after - 250) <= 1,
+          `moving the mouse 250 pixels left moves the ship as far (column ${before} to ${after})`);
 
     const songBefore = await page.evaluate(() => orvanePage.song);
     await page.keyboard.press("Digit3");

@@ -4,6 +4,6 @@
 set(ORVANE_WEB_BUILD "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH "The browser build the web tests check")
 add_test(NAME web_traces
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/compare-traces $<TARGET_FILE:orvane-replay> ${ORVANE_WEB_BUILD})
-set_tests_properties(web_traces PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+set_tests_properties(web_traces PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300)
 add_test(NAME web_page COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD})
-set_tests_properties(web_page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120)

@@ -82,7 +82,14 @@ void generate(const std::filesystem::path& outDir) {
               iconPalette());
     writeBmp4((icons / "icon108.bmp").string(), toImage(renderIcon(IconVariant::Plain, kIconSize), Keying::Opaque),
               iconPalette());
-    writePng((icons / "orvane.png").string(), renderIcon(IconVariant::Badge, 128));
+    // The desktop's icon theme, at each size a desktop asks for, laid out as
+    // the hicolor theme's own directories so that they install as they stand.
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string square = std::to_string(size) + "x" + std::to_string(size);
+        const auto apps = outDir / "hicolor" / square / "apps";
+        std::filesystem::create_directories(apps);
+        writePng((apps / "orvane.png").string(), renderIcon(IconVariant::Badge, size));
+    }
 }
 
 }  // namespace

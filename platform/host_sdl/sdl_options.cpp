@@ -1,0 +1,350 @@
+#include "sdl_options.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "file_bytes.h"
+
+namespace sdl_host {
+
+namespace {
+
+// A settings file is a few lines; anything this large is not one.
+constexpr uint64_t kMaxSettingsFileBytes = 64 * 1024;
+
+constexpr double kMaxMouseSpeed = 100.0;
+
+// One line of the usage, one key of the settings file, one way to set a field.
+// A switch has no value on the command line (--windowed); in the file it takes
+// yes or no. An option with a value takes it as --name VALUE or --name=VALUE on
+// the command line, and as name = VALUE in the file.
+struct Option {
+    const char* name;
+    // How the value is written in the usage; null for a switch.
+    const char* value;
+    const char* help;
+    // Some options only make sense for one run and have no key in the file.
+    bool inFile;
+    void (*setSwitch)(DesktopSettings& settings, bool on);
+    // False with the reason, worded to follow "bad value 'x' for name: ".
+    bool (*setValue)(DesktopSettings& settings, const std::string& text, std::string* why);
+};
+
+bool ReadDouble(const std::string& text, double* number) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, *number);
+    return error == std::errc() && stop == end && std::isfinite(*number);
+}
+
+bool ReadInt(const std::string& text, int* number) {
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, *number);
+    return error == std::errc() && stop == end;
+}
+
+bool SetScaling(DesktopSettings& settings, const std::string& text, std::string* why) {
+    if (text == "fit") settings.scaling = Scaling::Fit;
+    else if (text == "integer") settings.scaling = Scaling::Integer;
+    else if (text == "stretch") settings.scaling = Scaling::Stretch;
+    else {
+        *why = "expected fit, integer or stretch";
+        return false;
+    }
+    return true;
+}
+
+bool SetFiltering(DesktopSettings& settings, const std::string& text, std::string* why) {
+    if (text == "linear") settings.filtering = Filtering::Linear;
+    else if (text == "nearest") settings.filtering = Filtering::Nearest;
+    else {
+        *why = "expected linear or nearest";
+        return false;
+    }
+    return true;
+}
+
+bool SetDisplay(DesktopSettings& settings, const std::string& text, std::string* why) {
+    int display = 0;
+    if (!ReadInt(text, &display) || display < 0) {
+        *why = "expected a monitor number: 0, 1, ...";
+        return false;
+    }
+    settings.display = display;
+    return true;
+}
+
+bool SetMouseSpeed(DesktopSettings& settings, const std::string& text, std::string* why) {
+    double speed = 0;
+    if (!ReadDouble(text, &speed) || speed <= 0 || speed > kMaxMouseSpeed) {
+        *why = "expected a number above 0 and at most 100, such as 1.5";
+        return false;
+    }
+    settings.mouseSpeed = speed;
+    return true;
+}
+
+const Option kOptions[] = {
+    {"windowed", nullptr, "play in an 800 x 600 window", true,
+     [](DesktopSettings& s, bool on) { s.windowed = on; }, nullptr},
+    {"fullscreen", nullptr, "play on the whole screen (the default)", true,
+     [](DesktopSettings& s, bool on) { s.windowed = !on; }, nullptr},
+    {"scale", "fit|integer|stretch",
+     "fit keeps the picture's shape (the default); integer takes the largest whole multiple that fits, "
+     "with black borders and sharp pixels; stretch fills the screen",
+     true, nullptr, SetScaling},
+    {"filter", "linear|nearest", "smooth (the default) or sharp pixels when the picture is scaled", true, nullptr,
+     SetFiltering},
+    {"display", "N", "the monitor to play on, counting from 0 (the default)", true, nullptr, SetDisplay},
+    {"mouse-speed", "F", "a multiplier on the mouse's motion; at 1 (the default) one count moves the ship one pixel",
+     true, nullptr, SetMouseSpeed},
+};
+
+// Environment variables the entry reads, applied over the settings file.
+struct EnvironmentSetting {
+    const char* name;
+    const char* help;
+    bool (*set)(DesktopSettings& settings, const std::string& text, std::string* why);
+};
+
+const EnvironmentSetting kEnvironment[] = {
+    {"ORVANE_WINDOWED", "1 plays in a window, 0 on the whole screen; over the settings file, under the command line",
+     [](DesktopSettings& s, const std::string& text, std::string*) {
+         s.windowed = text != "0";
+         return true;
+     }},
+};
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& option : kOptions)
+        if (name == option.name) return &option;
+    return nullptr;
+}
+
+bool ReadSwitch(const std::string& text, bool* on) {
+    for (const char* yes : {"yes", "true", "on", "1"}) {
+        if (text == yes) {
+            *on = true;
+            return true;
+        }
+    }
+    for (const char* no : {"no", "false", "off", "0"}) {
+        if (text == no) {
+            *on = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Trim(const std::string& text) {
+    const char* blank = " \t\r\v\f";
+    size_t first = text.find_first_not_of(blank);
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(blank) - first + 1);
+}
+
+// Applies one line of the settings file; false with the reason it was passed over.
+bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::string* why) {
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+        *why = "expected key = value";
+        return false;
+    }
+    std::string key = Trim(line.substr(0, equals));
+    std::string value = Trim(line.substr(equals + 1));
+    if (key.empty()) {
+        *why = "expected key = value";
+        return false;
+    }
+    const Option* option = FindOption(key);
+    if (option == nullptr) {
+        *why = "unknown setting '" + key + "'";
+        return false;
+    }
+    if (!option->inFile) {
+        *why = "'" + key + "' can only be given on the command line, as --" + key;
+        return false;
+    }
+    if (option->setSwitch != nullptr) {
+        bool on = false;
+        if (!ReadSwitch(value, &on)) {
+            *why = "bad value '" + value + "' for " + key + ": expected yes or no";
+            return false;
+        }
+        option->setSwitch(settings, on);
+        return true;
+    }
+    std::string reason;
+    if (!option->setValue(settings, value, &reason)) {
+        *why = "bad value '" + value + "' for " + key + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+void ApplyFile(const SettingsFile& file, DesktopSettings& settings, std::vector<std::string>* warnings) {
+    if (file.state == SettingsFile::State::Missing) return;
+    if (file.state == SettingsFile::State::Unreadable) {
+        warnings->push_back(file.path + ": the settings file is passed over: " + file.why);
+        return;
+    }
+    size_t start = 0;
+    for (int number = 1; start <= file.text.size(); ++number) {
+        size_t end = file.text.find('\n', start);
+        if (end == std::string::npos) end = file.text.size();
+        std::string line = file.text.substr(start, end - start);
+        start = end + 1;
+        line = Trim(line.substr(0, line.find('#')));
+        if (line.empty()) continue;
+        std::string why;
+        if (!ApplyFileLine(line, settings, &why))
+            warnings->push_back(file.path + ":" + std::to_string(number) + ": " + why + "; the line is passed over");
+    }
+}
+
+void ApplyEnvironment(const Environment& environment, DesktopSettings& settings,
+                      std::vector<std::string>* warnings) {
+    for (const EnvironmentSetting& variable : kEnvironment) {
+        std::optional<std::string> value = environment(variable.name);
+        // An empty value is the usual way to unset a variable for one command.
+        if (!value || value->empty()) continue;
+        std::string why;
+        if (!variable.set(settings, *value, &why))
+            warnings->push_back(std::string(variable.name) + ": bad value '" + *value + "': " + why +
+                                "; it is passed over");
+    }
+}
+
+// One row of the usage: the name in a column of its own, the words wrapped
+// beside it to fit a terminal of 80 columns.
+std::string UsageRow(const std::string& name, const std::string& words) {
+    constexpr size_t kColumn = 32;
+    constexpr size_t kWidth = 79;
+    std::string row = "  " + name;
+    if (row.size() + 1 > kColumn) row += "\n" + std::string(kColumn, ' ');
+    else row.resize(kColumn, ' ');
+    size_t lineStart = row.rfind('\n') == std::string::npos ? 0 : row.rfind('\n') + 1;
+    size_t at = 0;
+    bool first = true;
+    while (at < words.size()) {
+        size_t end = words.find(' ', at);
+        if (end == std::string::npos) end = words.size();
+        std::string word = words.substr(at, end - at);
+        at = end + 1;
+        if (!first && row.size() - lineStart + 1 + word.size() > kWidth) {
+            row += "\n" + std::string(kColumn, ' ');
+            lineStart = row.size() - kColumn;
+            first = true;
+        }
+        if (!first) row += ' ';
+        row += word;
+        first = false;
+    }
+    return row + "\n";
+}
+
+std::string Usage(const SettingsFile& file) {
+    std::string text =
+        "Usage: orvane [OPTION]...\n"
+        "Orvane, a 2-D arcade shooter: steer with the mouse, fire with the left button,\n"
+        "napalm with the right one, the super bomb with Space, songs with 1 to 6;\n"
+        "Escape quits.\n\n";
+    for (const Option& option : kOptions)
+        text += UsageRow(std::string("--") + option.name + (option.value ? std::string(" ") + option.value : ""),
+                         option.help);
+    text += UsageRow("--help", "print this and exit");
+    text += UsageRow("--version", "print the version and exit");
+    text += "\nSettings file: ";
+    text += file.path.empty() ? std::string("none (neither XDG_CONFIG_HOME nor HOME is set)") : file.path;
+    text +=
+        "\n  One 'key = value' a line, the keys being the options' names without the\n"
+        "  dashes (scale = integer, windowed = yes); # starts a comment. The command\n"
+        "  line overrides it.\n\n"
+        "Environment:\n";
+    for (const EnvironmentSetting& variable : kEnvironment) text += UsageRow(variable.name, variable.help);
+    text += UsageRow("SDL_SOUNDFONTS", "a soundfont file for the music");
+    return text;
+}
+
+StartOptions Refuse(const std::string& why) {
+    StartOptions refused;
+    refused.action = StartOptions::Action::Refuse;
+    refused.text = why + " (orvane --help lists the options)";
+    return refused;
+}
+
+}  // namespace
+
+std::string SettingsFilePath(const Environment& environment) {
+    std::optional<std::string> config = environment("XDG_CONFIG_HOME");
+    if (config && !config->empty() && (*config)[0] == '/') return *config + "/orvane/orvane.conf";
+    std::optional<std::string> home = environment("HOME");
+    if (home && !home->empty()) return *home + "/.config/orvane/orvane.conf";
+    return std::string();
+}
+
+SettingsFile LoadSettingsFile(const std::string& path) {
+    SettingsFile file;
+    file.path = path;
+    if (path.empty()) return file;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR)) return file;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, kMaxSettingsFileBytes, &bytes, &file.why)) {
+        file.state = SettingsFile::State::Unreadable;
+        return file;
+    }
+    file.state = SettingsFile::State::Read;
+    file.text.assign(bytes.begin(), bytes.end());
+    return file;
+}
+
+StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const SettingsFile& file,
+                              const Environment& environment, const std::string& version) {
+    StartOptions options;
+    ApplyFile(file, options.settings, &options.warnings);
+    ApplyEnvironment(environment, options.settings, &options.warnings);
+    bool help = false;
+    bool showVersion = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            showVersion = true;
+            continue;
+        }
+        if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument '" + argument + "'");
+        size_t equals = argument.find('=');
+        std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        const Option* option = FindOption(name);
+        if (option == nullptr) return Refuse("unknown option '--" + name + "'");
+        if (option->setSwitch != nullptr) {
+            if (equals != std::string::npos) return Refuse("option '--" + name + "' takes no value");
+            option->setSwitch(options.settings, true);
+            continue;
+        }
+        std::string value;
+        if (equals != std::string::npos) value = argument.substr(equals + 1);
+        else if (i + 1 < arguments.size()) value = arguments[++i];
+        else return Refuse("option '--" + name + "' needs a value: " + option->value);
+        std::string why;
+        if (!option->setValue(options.settings, value, &why))
+            return Refuse("bad value '" + value + "' for --" + name + ": " + why);
+    }
+    if (help || showVersion) {
+        StartOptions shown;
+        shown.action = StartOptions::Action::ShowText;
+        shown.text = help ? Usage(file) : "orvane " + version + "\n";
+        return shown;
+    }
+    return options;
+}
+
+}  // namespace sdl_host

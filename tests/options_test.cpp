@@ -1,0 +1,287 @@
+// The desktop game's command line, settings file and environment, read as the
+// program's entry reads them, without starting the game.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sdl_options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using sdl_host::DesktopSettings;
+using sdl_host::Filtering;
+using sdl_host::Scaling;
+using sdl_host::SettingsFile;
+using sdl_host::StartOptions;
+using Variables = std::map<std::string, std::string>;
+
+constexpr const char* kPath = "/home/player/.config/orvane/orvane.conf";
+
+sdl_host::Environment EnvironmentOf(const Variables& variables) {
+    return [variables](const std::string& name) -> std::optional<std::string> {
+        auto found = variables.find(name);
+        if (found == variables.end()) return std::nullopt;
+        return found->second;
+    };
+}
+
+SettingsFile FileWith(const std::string& text) {
+    SettingsFile file;
+    file.path = kPath;
+    file.state = SettingsFile::State::Read;
+    file.text = text;
+    return file;
+}
+
+SettingsFile NoFile() {
+    SettingsFile file;
+    file.path = kPath;
+    return file;
+}
+
+StartOptions Read(const std::vector<std::string>& arguments, const SettingsFile& file = NoFile(),
+                  const Variables& variables = {}) {
+    return sdl_host::ReadStartOptions(arguments, file, EnvironmentOf(variables), "7.3");
+}
+
+// What a case expects of the settings; fields left alone keep the default.
+using Change = void (*)(DesktopSettings&);
+
+bool SameSettings(const DesktopSettings& a, const DesktopSettings& b) {
+    return a.windowed == b.windowed && a.scaling == b.scaling && a.filtering == b.filtering &&
+           a.display == b.display && a.mouseSpeed == b.mouseSpeed;
+}
+
+struct GoodCase {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string fileText;
+    Variables variables;
+    Change expected;
+};
+
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.what; }
+
+class GoodSettings : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodSettings, GiveTheSettingsAndNoWarning) {
+    const GoodCase& c = GetParam();
+    StartOptions options = Read(c.arguments, c.fileText.empty() ? NoFile() : FileWith(c.fileText), c.variables);
+    ASSERT_EQ(options.action, StartOptions::Action::Play) << options.text;
+    EXPECT_TRUE(options.warnings.empty()) << options.warnings.front();
+    DesktopSettings expected;
+    c.expected(expected);
+    EXPECT_TRUE(SameSettings(options.settings, expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachOption, GoodSettings,
+    ::testing::Values(
+        GoodCase{"nothing", {}, "", {}, [](DesktopSettings&) {}},
+        GoodCase{"--windowed", {"--windowed"}, "", {}, [](DesktopSettings& s) { s.windowed = true; }},
+        GoodCase{"--fullscreen over the file's window",
+                 {"--fullscreen"},
+                 "windowed = yes",
+                 {},
+                 [](DesktopSettings&) {}},
+        GoodCase{"--scale fit", {"--scale", "fit"}, "scale = stretch", {}, [](DesktopSettings&) {}},
+        GoodCase{"--scale integer", {"--scale", "integer"}, "", {},
+                 [](DesktopSettings& s) { s.scaling = Scaling::Integer; }},
+        GoodCase{"--scale=stretch", {"--scale=stretch"}, "", {},
+                 [](DesktopSettings& s) { s.scaling = Scaling::Stretch; }},
+        GoodCase{"--filter nearest", {"--filter", "nearest"}, "", {},
+                 [](DesktopSettings& s) { s.filtering = Filtering::Nearest; }},
+        GoodCase{"--filter=linear over the file", {"--filter=linear"}, "filter = nearest", {},
+                 [](DesktopSettings&) {}},
+        GoodCase{"--display 2", {"--display", "2"}, "", {}, [](DesktopSettings& s) { s.display = 2; }},
+        GoodCase{"--mouse-speed 1.5", {"--mouse-speed", "1.5"}, "", {},
+                 [](DesktopSettings& s) { s.mouseSpeed = 1.5; }},
+        GoodCase{"--mouse-speed=0.25", {"--mouse-speed=0.25"}, "", {},
+                 [](DesktopSettings& s) { s.mouseSpeed = 0.25; }},
+        GoodCase{"the last of two options wins", {"--windowed", "--fullscreen", "--display=1", "--display=3"}, "",
+                 {}, [](DesktopSettings& s) { s.display = 3; }},
+        GoodCase{"every key of the file, with comments, blanks and CRLF",
+                 {},
+                 "# my settings\r\n\r\n  windowed = yes\r\nscale=integer   # sharp\nfilter = nearest\n"
+                 "display = 1\nmouse-speed = 2\n\t\n",
+                 {},
+                 [](DesktopSettings& s) {
+                     s.windowed = true;
+                     s.scaling = Scaling::Integer;
+                     s.filtering = Filtering::Nearest;
+                     s.display = 1;
+                     s.mouseSpeed = 2;
+                 }},
+        GoodCase{"fullscreen = no in the file", {}, "fullscreen = no", {},
+                 [](DesktopSettings& s) { s.windowed = true; }},
+        GoodCase{"the command line over the file, key by key",
+                 {"--display", "0"},
+                 "display = 4\nmouse-speed = 3",
+                 {},
+                 [](DesktopSettings& s) { s.mouseSpeed = 3; }},
+        GoodCase{"ORVANE_WINDOWED=1", {}, "", {{"ORVANE_WINDOWED", "1"}},
+                 [](DesktopSettings& s) { s.windowed = true; }},
+        GoodCase{"ORVANE_WINDOWED=1 over the file", {}, "windowed = no", {{"ORVANE_WINDOWED", "1"}},
+                 [](DesktopSettings& s) { s.windowed = true; }},
+        GoodCase{"ORVANE_WINDOWED=0 over the file", {}, "windowed = yes", {{"ORVANE_WINDOWED", "0"}},
+                 [](DesktopSettings&) {}},
+        GoodCase{"an empty ORVANE_WINDOWED counts as unset", {}, "windowed = yes", {{"ORVANE_WINDOWED", ""}},
+                 [](DesktopSettings& s) { s.windowed = true; }},
+        GoodCase{"--fullscreen over ORVANE_WINDOWED", {"--fullscreen"}, "", {{"ORVANE_WINDOWED", "1"}},
+                 [](DesktopSettings&) {}}),
+    [](const ::testing::TestParamInfo<GoodCase>& info) { return "Case" + std::to_string(info.index); });
+
+struct RefusedCase {
+    std::vector<std::string> arguments;
+    const char* named;  // the error must name what was wrong
+};
+
+class RefusedCommandLine : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCommandLine, IsOneLineThatNamesTheFault) {
+    const RefusedCase& c = GetParam();
+    StartOptions options = Read(c.arguments);
+    ASSERT_EQ(options.action, StartOptions::Action::Refuse);
+    EXPECT_EQ(options.text.find('\n'), std::string::npos) << options.text;
+    EXPECT_NE(options.text.find(c.named), std::string::npos) << options.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachBadInput, RefusedCommandLine,
+    ::testing::Values(RefusedCase{{"--bogus"}, "unknown option '--bogus'"},
+                      RefusedCase{{"--windowed", "--help", "--frobnicate=3"}, "--frobnicate"},
+                      RefusedCase{{"-x"}, "'-x'"}, RefusedCase{{"level2"}, "'level2'"},
+                      RefusedCase{{"--scale", "huge"}, "fit, integer or stretch"},
+                      RefusedCase{{"--scale="}, "bad value '' for --scale"},
+                      RefusedCase{{"--filter", "cubic"}, "linear or nearest"},
+                      RefusedCase{{"--display", "-1"}, "for --display"},
+                      RefusedCase{{"--display", "one"}, "for --display"},
+                      RefusedCase{{"--display", "99999999999"}, "for --display"},
+                      RefusedCase{{"--mouse-speed", "0"}, "for --mouse-speed"},
+                      RefusedCase{{"--mouse-speed", "-1"}, "for --mouse-speed"},
+                      RefusedCase{{"--mouse-speed", "nan"}, "for --mouse-speed"},
+                      RefusedCase{{"--mouse-speed", "1,5"}, "for --mouse-speed"},
+                      RefusedCase{{"--mouse-speed", "1e9"}, "for --mouse-speed"},
+                      RefusedCase{{"--mouse-speed"}, "needs a value"},
+                      RefusedCase{{"--windowed=yes"}, "takes no value"}));
+
+struct BadLineCase {
+    std::string text;
+    int line;           // the line the warning names
+    const char* named;  // and why
+};
+
+class BadSettingsLine : public ::testing::TestWithParam<BadLineCase> {};
+
+// The line is passed over with one warning; the lines around it still count.
+TEST_P(BadSettingsLine, WarnsOnceAndKeepsTheDefault) {
+    const BadLineCase& c = GetParam();
+    StartOptions options = Read({}, FileWith("display = 1\n" + c.text + "\nfilter = nearest\n"));
+    ASSERT_EQ(options.action, StartOptions::Action::Play);
+    ASSERT_EQ(options.warnings.size(), 1u);
+    const std::string& warning = options.warnings[0];
+    EXPECT_EQ(warning.find(std::string(kPath) + ":" + std::to_string(c.line) + ": "), 0u) << warning;
+    EXPECT_NE(warning.find(c.named), std::string::npos) << warning;
+    DesktopSettings expected;
+    expected.display = 1;
+    expected.filtering = Filtering::Nearest;
+    EXPECT_TRUE(SameSettings(options.settings, expected)) << warning;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBadLine, BadSettingsLine,
+                         ::testing::Values(BadLineCase{"scale integer", 2, "expected key = value"},
+                                           BadLineCase{"= 3", 2, "expected key = value"},
+                                           BadLineCase{"\n\nvolume = 11", 4, "unknown setting 'volume'"},
+                                           BadLineCase{"--scale = integer", 2, "unknown setting '--scale'"},
+                                           BadLineCase{"scale = big", 2, "bad value 'big' for scale"},
+                                           BadLineCase{"windowed = maybe", 2, "expected yes or no"},
+                                           BadLineCase{"windowed =", 2, "bad value '' for windowed"},
+                                           BadLineCase{"mouse-speed = fast", 2, "for mouse-speed"},
+                                           BadLineCase{"help = yes", 2, "unknown setting 'help'"}));
+
+TEST(SettingsFileRead, AnUnreadableFileIsNamedAndTheDefaultsPlay) {
+    SettingsFile file = NoFile();
+    file.state = SettingsFile::State::Unreadable;
+    file.why = "it is not a regular file";
+    StartOptions options = Read({"--display", "1"}, file);
+    ASSERT_EQ(options.action, StartOptions::Action::Play);
+    ASSERT_EQ(options.warnings.size(), 1u);
+    EXPECT_EQ(options.warnings[0].find(kPath), 0u);
+    EXPECT_NE(options.warnings[0].find("it is not a regular file"), std::string::npos);
+    DesktopSettings expected;
+    expected.display = 1;
+    EXPECT_TRUE(SameSettings(options.settings, expected));
+}
+
+TEST(SettingsFileRead, AMissingFileIsNoWarning) {
+    StartOptions options = Read({}, NoFile());
+    EXPECT_TRUE(options.warnings.empty());
+}
+
+TEST(SettingsFileRead, FromDisk) {
+    fs::path directory = fs::temp_directory_path() / ("orvane-options-" + std::to_string(getpid()));
+    fs::create_directories(directory / "a-directory");
+    std::ofstream(directory / "orvane.conf") << "scale = integer\n";
+
+    SettingsFile read = sdl_host::LoadSettingsFile((directory / "orvane.conf").string());
+    EXPECT_EQ(read.state, SettingsFile::State::Read);
+    EXPECT_EQ(read.text, "scale = integer\n");
+
+    EXPECT_EQ(sdl_host::LoadSettingsFile((directory / "absent.conf").string()).state, SettingsFile::State::Missing);
+    EXPECT_EQ(sdl_host::LoadSettingsFile((directory / "absent" / "orvane.conf").string()).state,
+              SettingsFile::State::Missing);
+
+    SettingsFile unreadable = sdl_host::LoadSettingsFile((directory / "a-directory").string());
+    EXPECT_EQ(unreadable.state, SettingsFile::State::Unreadable);
+    EXPECT_FALSE(unreadable.why.empty());
+
+    // Far larger than any settings file: refused without being read.
+    fs::resize_file(directory / "orvane.conf", 1 << 30);
+    EXPECT_EQ(sdl_host::LoadSettingsFile((directory / "orvane.conf").string()).state,
+              SettingsFile::State::Unreadable);
+    fs::remove_all(directory);
+}
+
+TEST(SettingsFilePath, FollowsXdgThenHome) {
+    struct Case {
+        Variables variables;
+        std::string path;
+    };
+    const Case cases[] = {
+        {{{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/p"}}, "/cfg/orvane/orvane.conf"},
+        {{{"HOME", "/home/p"}}, "/home/p/.config/orvane/orvane.conf"},
+        {{{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/p"}}, "/home/p/.config/orvane/orvane.conf"},
+        // The XDG rules have a relative value ignored.
+        {{{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/home/p"}}, "/home/p/.config/orvane/orvane.conf"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sdl_host::SettingsFilePath(EnvironmentOf(c.variables)), c.path);
+}
+
+TEST(HelpAndVersion, PrintAndStop) {
+    StartOptions help = Read({"--help"}, FileWith("scale = nonsense"));
+    ASSERT_EQ(help.action, StartOptions::Action::ShowText);
+    EXPECT_TRUE(help.warnings.empty());
+    for (const char* named : {"--windowed", "--fullscreen", "--scale fit|integer|stretch", "--filter linear|nearest",
+                              "--display N", "--mouse-speed F", "--version", kPath, "ORVANE_WINDOWED"})
+        EXPECT_NE(help.text.find(named), std::string::npos) << named << " not in\n" << help.text;
+
+    EXPECT_EQ(Read({"-h"}).action, StartOptions::Action::ShowText);
+
+    StartOptions version = Read({"--version"});
+    ASSERT_EQ(version.action, StartOptions::Action::ShowText);
+    EXPECT_EQ(version.text, "orvane 7.3\n");
+
+    SettingsFile homeless;
+    StartOptions nowhere = sdl_host::ReadStartOptions({"--help"}, homeless, EnvironmentOf({}), "1");
+    EXPECT_NE(nowhere.text.find("neither XDG_CONFIG_HOME nor HOME"), std::string::npos);
+}
+
+}  // namespace
