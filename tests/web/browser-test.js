@@ -99,6 +99,15 @@ async function main() {
     });
     page.on("pageerror", (error) => errors.push(String(error)));
     const state = () => page.evaluate(() => orvanePage.state);
+    // Every file the page loads, and its size: the whole page must stay under 15 MB.
+    const served = new Map();
+    page.on("response", async (response) => {
+      try {
+        served.set(new URL(response.url()).pathname, (await response.body()).length);
+      } catch (error) {
+        errors.push(`${response.url()}: ${error.message}`);
+      }
+    });
 
     const loadStart = Date.now();
     await page.goto(url);
@@ -164,6 +173,36 @@ async function main() {
     await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
     await page.screenshot({ path: path.join(shotsDir, "4-game-over.png") });
     check((await page.textContent("#card")) === "game over, click to play again", "Escape shows the final card");
+    let total = 0;
+    for (const [file, bytes] of [...served].sort()) {
+      console.log(`served ${file}: ${bytes} bytes`);
+      total += bytes;
+    }
+    check(served.has("/orvane.wasm") && total < 15 * 1024 * 1024, `the whole page is ${total} bytes, under 15 MB`);
+
+    // The second game runs on a screen of 144 animation frames a second; it
+    // still flips at 60 a second.
+    await page.addInitScript(() => {
+      window.requestAnimationFrame = (callback) => setTimeout(() => callback(performance.now()), 1000 / 144);
+    });
+    await page.mouse.click(400, 300);
+    await page.waitForFunction(() => orvanePage.state === "waiting", null, deadline(20000));
+    check(true, "a click on the final card gives a fresh page");
+    await page.mouse.click(400, 300);
+    await page.waitForFunction(() => orvanePage.frames > 5, null, deadline(40000));
+    const fastStart = await page.evaluate(() => [orvanePage.frames, performance.now()]);
+    await page.waitForTimeout(2000);
+    const fastEnd = await page.evaluate(() => [orvanePage.frames, performance.now()]);
+    const fastRate = (fastEnd[0] - fastStart[0]) * 1000 / (fastEnd[1] - fastStart[1]);
+    check(fastRate > 50 && fastRate < 62, `on a 144 Hz screen the game flips ${fastRate.toFixed(1)} times a second`);
+    const locked = await page.evaluate(() => document.pointerLockElement !== null);
+    if (locked) {
+      await page.evaluate(() => document.exitPointerLock());
+      await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+      check(true, "losing pointer lock as on Escape ends the game with the final card");
+    } else {
+      console.log("pointer lock was refused here: the lock-lost path is not tried");
+    }
     check(errors.length === 0, `no console errors${errors.length ? ": " + errors.join(" | ") : ""}`);
   } finally {
     await browser.close();
