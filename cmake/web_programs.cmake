@@ -13,9 +13,8 @@ set(node_link_options -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=
 # wasm-ld, like lld, finds symbols in any archive given, so no group is needed.
 set(headless_link orvane_game orvane_platform orvane_host_headless)
 
-add_executable(orvane-replay tools/replay/main.cpp tools/replay/script.cpp tools/replay/trace.cpp
-  tools/replay/png_unavailable.cpp)
-target_link_libraries(orvane-replay PRIVATE ${headless_link})
+add_executable(orvane-replay tools/replay/main.cpp tools/replay/script.cpp tools/replay/png_unavailable.cpp)
+target_link_libraries(orvane-replay PRIVATE orvane_session ${headless_link})
 target_link_options(orvane-replay PRIVATE ${node_link_options})
 
 add_executable(orvane-heavy-frame bench/heavy_frame_timing.cpp bench/heavy_play.cpp tests/support/game_window.cpp)

@@ -47,11 +47,14 @@ void Seed(Generator* g, unsigned int seed) {
 
 }  // namespace
 
+// Hidden from the program's dynamic symbols: the libraries it loads (the
+// synthesizer, the sound server's client) keep the C library's generator for
+// their own draws, and none of them can move the game's sequence.
 extern "C" {
 
-void srand(unsigned int seed) { Seed(&g_generator, seed); }
+__attribute__((visibility("hidden"))) void srand(unsigned int seed) { Seed(&g_generator, seed); }
 
-int rand(void) {
+__attribute__((visibility("hidden"))) int rand(void) {
     if (!g_generator.seeded) Seed(&g_generator, 1);
     return int(Step(&g_generator) >> 1);
 }

@@ -5,6 +5,7 @@
 
 #include "gdi_objects.h"
 #include "host.h"
+#include "seam.h"
 
 namespace ddraw_detail {
 struct DeviceState {
@@ -280,6 +281,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, DWORD) {
     OwnPixels();
     backBuffer_->OwnPixels();
     pixels_.swap(backBuffer_->pixels_);
+    seam::NoteFlip(pixels_.data(), width_, height_);
     host::Present(pixels_.data(), width_, height_);
     return DD_OK;
 }

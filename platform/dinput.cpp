@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host.h"
+#include "seam.h"
 
 namespace {
 
@@ -87,22 +88,27 @@ HRESULT IDirectInputDevice8A::GetDeviceState(DWORD size, LPVOID out) {
     if (out == nullptr || format_ == nullptr || size != format_->dwDataSize) return DIERR_INVALIDPARAM;
     if (!acquired_) return DIERR_NOTACQUIRED;
     host::PumpEvents();
-    // Foreground-only devices are taken away from a window that loses the focus.
-    if (foregroundOnly_ && host::FocusLossCount() != focusLossesAtAcquire_) {
-        acquired_ = false;
-        return Refuse("the window lost the input focus; the devices are gone", DIERR_INPUTLOST);
+    // A playback answers for the devices, a lost device included; the live
+    // window's focus has no say in it.
+    if (!seam::Answering()) {
+        // Foreground-only devices are taken away from a window that loses the focus.
+        if (foregroundOnly_ && host::FocusLossCount() != focusLossesAtAcquire_) {
+            acquired_ = false;
+            seam::NoteDevicesLost();
+            return Refuse("the window lost the input focus; the devices are gone", DIERR_INPUTLOST);
+        }
+        if (host::ShouldFail(isKeyboard_ ? "GetDeviceState keyboard" : "GetDeviceState mouse")) {
+            seam::NoteDevicesLost();
+            return DIERR_INPUTLOST;
+        }
     }
-    if (host::ShouldFail(isKeyboard_ ? "GetDeviceState keyboard" : "GetDeviceState mouse"))
-        return DIERR_INPUTLOST;
-    if (isKeyboard_) {
-        host::ReadKeyboard(static_cast<uint8_t*>(out));
-        return DI_OK;
-    }
+    if (isKeyboard_) return seam::ReadKeyboard(static_cast<uint8_t*>(out)) ? DI_OK : DIERR_INPUTLOST;
+    seam::MouseState mouse;
+    if (!seam::ReadMouse(&mouse)) return DIERR_INPUTLOST;
     DIMOUSESTATE state{};
-    int32_t dx = 0, dy = 0;
-    host::ReadMouse(&dx, &dy, state.rgbButtons);
-    state.lX = dx;
-    state.lY = dy;
+    state.lX = mouse.dx;
+    state.lY = mouse.dy;
+    std::memcpy(state.rgbButtons, mouse.buttons, sizeof state.rgbButtons);
     std::memcpy(out, &state, sizeof state);
     return DI_OK;
 }

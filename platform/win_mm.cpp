@@ -1,5 +1,5 @@
 #include "win_mm.h"
 
-#include "host.h"
+#include "seam.h"
 
-DWORD timeGetTime() { return host::NowMs(); }
+DWORD timeGetTime() { return seam::ReadClock(); }

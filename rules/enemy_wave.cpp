@@ -33,7 +33,7 @@ void FallEnemies() {
         if (enemy.GetBox().right > kScreenWidth) enemy.SetPosition(rand() % 800, enemy.Y());
         int frame = enemy.Speed() >= kFastSpeed ? 1 : 0;
         // Saucers truncate the step alone: below one pixel per frame they stand still.
-        int step = int(double(enemy.Speed()) * double(g_frameTime));
+        int step = TruncateToPixels(double(enemy.Speed()) * double(g_frameTime));
         enemy.Draw(enemy.X(), enemy.Y() + step, frame, g_backBuffer, 0);
     }
 }

@@ -49,10 +49,17 @@ void PlaySongKeys() {
 
 }  // namespace
 
+int TruncateToPixels(double value) {
+    if (!std::isfinite(value)) return 0;
+    double wrapped = std::fmod(std::trunc(value), 4294967296.0);
+    if (wrapped < 0) wrapped += 4294967296.0;
+    return int(uint32_t(wrapped));
+}
+
 int Advance(int position, float speed) {
     double dt = double(g_frameTime);
     float step = float(double(speed) * dt);
-    return int(std::trunc(double(position) + double(step)));
+    return TruncateToPixels(double(position) + double(step));
 }
 
 int GameFrame(HWND hwnd) {

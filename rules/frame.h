@@ -18,3 +18,8 @@ int GameFrame(HWND hwnd);
 // The advancing rule for shots, napalm and power-ups: the step v * dt rounded
 // to a 32-bit float, the sum truncated toward zero.
 int Advance(int position, float speed);
+
+// A movement's conversion to whole pixels: truncated toward zero, then wrapped
+// modulo 2^32 like the 32-bit adds around it, so that a huge mouse motion or
+// frame time gives a defined position rather than an out-of-range conversion.
+int TruncateToPixels(double value);

@@ -285,3 +285,38 @@ TEST(HelpAndVersion, PrintAndStop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SessionOptions, NameTheirFilesForOneRunOnly) {
+    StartOptions options = Read({"--record", "a.orvrec", "--force", "--trace=t.jsonl", "--playback", "b.orvrec"});
+    ASSERT_EQ(options.action, StartOptions::Action::Play) << options.text;
+    EXPECT_EQ(options.settings.recordPath, "a.orvrec");
+    EXPECT_TRUE(options.settings.forceRecord);
+    EXPECT_EQ(options.settings.tracePath, "t.jsonl");
+    EXPECT_EQ(options.settings.playbackPath, "b.orvrec");
+
+    const struct {
+        std::vector<std::string> arguments;
+        const char* named;
+    } refused[] = {
+        {{"--force"}, "'--force' goes with --record"},
+        {{"--record"}, "needs a value"},
+        {{"--record="}, "expected a file name"},
+        {{"--playback", ""}, "expected a file name"},
+        {{"--trace"}, "needs a value"},
+    };
+    for (const auto& c : refused) {
+        StartOptions refusal = Read(c.arguments);
+        EXPECT_EQ(refusal.action, StartOptions::Action::Refuse) << c.named;
+        EXPECT_NE(refusal.text.find(c.named), std::string::npos) << refusal.text;
+    }
+
+    // A file that recorded every game would replace its recording each time.
+    StartOptions fromFile = Read({}, FileWith("record = every.orvrec\n"));
+    ASSERT_EQ(fromFile.warnings.size(), 1u);
+    EXPECT_NE(fromFile.warnings[0].find("only be given on the command line"), std::string::npos);
+    EXPECT_TRUE(fromFile.settings.recordPath.empty());
+}
+
+}  // namespace

@@ -186,6 +186,7 @@ TEST_F(ReplayTest, BadLinesAreRejectedWithTheirLineNumber) {
         {"16 0 0 - 7", "unknown key '7'"},
         {"16 0 0 - 0x100", "unknown key '0x100'"},
         {"16 0 0 - SPACE,", "empty key name"},
+        {"16 0 0 - - 5 # one field too many before the comment", "found 6"},
     };
     fs::path trace = dir_ / "never.jsonl";
     for (const auto& bad : cases) {
@@ -198,6 +199,79 @@ TEST_F(ReplayTest, BadLinesAreRejectedWithTheirLineNumber) {
         EXPECT_NE(run.output.find(bad.complaint), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(trace));
     }
+}
+
+TEST_F(ReplayTest, TrailingCommentsAreLeftOut) {
+    // The README's own example lines.
+    fs::path script = WriteScript("comments.txt",
+                                  "# <ms> <dx> <dy> <buttons> <keys>\n"
+                                  "16 0 0 - -\n"
+                                  "16 8 0 L -      # slide right, firing\n"
+                                  "16 0 0 R -      # napalm\n"
+                                  "16 -8 0 L 2     # back left; key 2 starts song 2\n"
+                                  "33 0 0 L 0x39   # a slower frame holding the space bar\n"
+                                  "16 0 0 - -#no blank before the comment\n");
+    std::vector<std::string> trace = Trace(script);
+    ASSERT_EQ(trace.size(), 7u);
+    EXPECT_EQ(Field(trace[2], "ship").substr(0, 10), "[408, 540,");
+    EXPECT_EQ(Field(trace[4], "songs"), "[1]");
+    EXPECT_EQ(Number(trace[5], "frameTime"), 33);
+}
+
+TEST_F(ReplayTest, ABadFieldIsQuotedShortWithItsNulBytesShown) {
+    std::string field = std::string("x\0y", 3) + std::string(200, 'z');
+    fs::path script = WriteScript("nul.txt", "16 " + field + " 0 - -\n");
+    RunResult run = Run("--script " + script.string());
+    EXPECT_EQ(run.exitCode, 2);
+    std::string quoted = "'x\\0y" + std::string(77, 'z') + "...'";
+    EXPECT_NE(run.output.find("dx must be a signed whole number, not " + quoted), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(std::string(78, 'z')), std::string::npos) << run.output;
+}
+
+TEST_F(ReplayTest, OutputsNeverFollowASymlinkInTheirPlace) {
+    fs::path script = WriteScript("short.txt", "16 0 0 - -\n16 0 0 - -\n");
+    fs::path victim = dir_ / "victim.txt";
+    std::ofstream(victim) << "keep me\n";
+    auto victimText = [&] {
+        std::ifstream in(victim);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+
+    fs::path trace = dir_ / "trace.jsonl";
+    fs::create_symlink(victim, trace);
+    RunResult run = Run("--script " + script.string() + " --trace " + trace.string());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find("symbolic link"), std::string::npos) << run.output;
+    EXPECT_EQ(victimText(), "keep me\n");
+
+    fs::path shots = dir_ / "shots";
+    fs::create_directories(shots);
+    fs::create_symlink(victim, shots / "frame-000002.png");
+    run = Run("--script " + script.string() + " --shots " + shots.string());
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("symbolic link"), std::string::npos) << run.output;
+    EXPECT_EQ(victimText(), "keep me\n");
+    EXPECT_TRUE(fs::exists(shots / "frame-000001.png"));
+}
+
+TEST_F(ReplayTest, ExtremeMotionAndFrameTimesWrapModulo2To32) {
+    // From x = 400 a motion of 2^31 - 1 lands at 400 + 2^31 - 1 - 2^32.
+    fs::path script = WriteScript("extreme.txt",
+                                  "16 2147483647 0 - -\n"
+                                  "16 0 -2147483648 - -\n"
+                                  "16 0 -2147483648 - -\n"
+                                  "4294967295 0 0 LR -\n"
+                                  "4294967295 0 0 LR -\n");
+    std::vector<std::string> trace = Trace(script);
+    ASSERT_EQ(trace.size(), 6u);
+    EXPECT_EQ(Field(trace[1], "ship").substr(0, 25), "[800, 540, -2147483249, 5");
+    EXPECT_EQ(Field(trace[2], "ship").substr(0, 18), "[800, -2147483108,");
+    // Twice -2^31 is -2^32: back where it started.
+    EXPECT_EQ(Field(trace[3], "ship").substr(0, 10), "[800, 540,");
+    EXPECT_EQ(Number(trace[5], "frameTime"), 4294967295ll);
+    for (const std::string& line : trace) EXPECT_EQ(line.find("nan"), std::string::npos) << line;
 }
 
 TEST_F(ReplayTest, TwoRunsOfTheSameScriptGiveIdenticalTraces) {
@@ -273,3 +347,151 @@ TEST_F(ReplayTest, ShotsArePngsOfTheFlippedFrames) {
 }
 
 }  // namespace
+
+// Recordings: what crossed the seam between the game and the machine, made
+// here from scripted runs and played back headless.
+class RecordingTest : public ReplayTest {
+protected:
+    std::string ReadText(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // A run with moves, both buttons, Space and song keys, frames of varying
+    // length, recorded; returns its trace.
+    std::vector<std::string> RecordedRun(const fs::path& tape) {
+        std::string lines;
+        for (int frame = 0; frame < 400; ++frame) {
+            const char* buttons = frame % 9 == 0 ? "LR" : frame % 3 == 0 ? "L" : "-";
+            const char* keys = frame % 97 == 50 ? "SPACE" : frame % 131 == 7 ? "3" : "-";
+            lines += std::to_string(10 + frame % 13) + " " + std::to_string(frame % 17 - 8) + " " +
+                     std::to_string(frame % 5 - 2) + " " + buttons + " " + keys + "\n";
+        }
+        fs::path script = WriteScript("played.txt", lines);
+        return Trace(script, "--record " + tape.string() + " --clock 123456");
+    }
+
+    std::vector<std::string> PlayedBack(const fs::path& tape, RunResult* run) {
+        fs::path trace = dir_ / "played-back.jsonl";
+        fs::remove(trace);
+        *run = Run("--recording " + tape.string() + " --trace " + trace.string());
+        std::vector<std::string> lines;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(RecordingTest, APlayedBackRecordingGivesTheSameTraceToTheLastField) {
+    fs::path tape = dir_ / "game.tape";
+    std::vector<std::string> live = RecordedRun(tape);
+    ASSERT_EQ(live.size(), 401u);
+    std::string text = ReadText(tape);
+    EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1), "orvane-recording 1\ngame 1.0\n");
+    EXPECT_EQ(text.substr(text.size() - 6), "end 0\n");
+    EXPECT_NE(text.find("\nclock 123456\n"), std::string::npos);
+
+    RunResult run;
+    std::vector<std::string> played = PlayedBack(tape, &run);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(played, live);
+    // The run is worth comparing: something was shot and a song was changed.
+    bool exploded = false, songChanged = false;
+    for (const std::string& line : live) {
+        exploded = exploded || Field(line, "sounds").find("explode") != std::string::npos;
+        songChanged = songChanged || Field(line, "songs") == "[2]";
+    }
+    EXPECT_TRUE(exploded);
+    EXPECT_TRUE(songChanged);
+}
+
+TEST_F(RecordingTest, ATruncatedRecordingPlaysUpToWhereItEnds) {
+    fs::path tape = dir_ / "game.tape";
+    std::vector<std::string> live = RecordedRun(tape);
+    std::string text = ReadText(tape);
+    // Cut in the middle of a line, just after one, and far into the run.
+    for (size_t cut : {text.size() / 3 + 3, text.find('\n', text.size() / 2) + 1, text.size() - 9}) {
+        SCOPED_TRACE(cut);
+        fs::path cutTape = dir_ / "cut.tape";
+        std::ofstream(cutTape, std::ios::binary) << text.substr(0, cut);
+        RunResult run;
+        std::vector<std::string> played = PlayedBack(cutTape, &run);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_GE(played.size(), 2u);
+        ASSERT_LE(played.size(), live.size());
+        // Every frame the recording holds whole is played as it was; the frame
+        // it stops in may be cut short.
+        std::vector<std::string> whole(played.begin(), played.end() - 1);
+        EXPECT_EQ(whole, std::vector<std::string>(live.begin(), live.begin() + long(whole.size())));
+        bool midLine = text[cut - 1] != '\n';
+        EXPECT_EQ(run.output.find("cut off") != std::string::npos, midLine) << run.output;
+    }
+}
+
+TEST_F(RecordingTest, DamagedOrForeignRecordingsAreRefusedWithTheirLine) {
+    const std::string header = "orvane-recording 1\ngame 1.0\n";
+    const struct {
+        std::string text;
+        int line;
+        const char* complaint;
+    } cases[] = {
+        {"", 1, "it is empty"},
+        {"P6\n800 600\n", 1, "not an Orvane recording"},
+        {"orvane-recording 2\ngame 1.0\n", 1, "format version 2 is unknown"},
+        {"orvane-recording one\ngame 1.0\n", 1, "must be a whole number"},
+        {"orvane-recording 1\nclock 5\n", 2, "names the game version"},
+        {"orvane-recording 1\n", 2, "ends before it names its game version"},
+        {header + "clock 5\nclock -1\n", 4, "the clock must be"},
+        {header + "clock 4294967296\n", 3, "the clock must be"},
+        {header + "clock 5\nkeys ENTER\n", 4, "unknown key 'ENTER'"},
+        {header + "clock 5\nkeys -\nmouse 1 x -\n", 5, "dy must be"},
+        {header + "clock 5\nkeys -\nmouse 1 2 Q\n", 5, "buttons must be"},
+        {header + "clock 5\nmouse 0 0 -\n", 4, "comes right after a keys line"},
+        {header + "clock 5\nkeys -\nclock 6\n", 5, "followed by its mouse line"},
+        {header + "clock 5\nlost\nclock 6\n", 5, "nothing but the end"},
+        {header + "clock 5\nend 0\nclock 6\n", 5, "nothing may follow the end"},
+        {header + "clock 5\nend zero\n", 4, "an end line is"},
+        {header + "pause 5\n", 3, "unknown line 'pause'"},
+        {header + std::string("clock 5\0\n", 9), 3, "not '5\\0'"},
+    };
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.complaint);
+        fs::path tape = dir_ / "bad.tape";
+        std::ofstream(tape, std::ios::binary) << bad.text;
+        RunResult run;
+        PlayedBack(tape, &run);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find(tape.string() + ":" + std::to_string(bad.line) + ": "), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find(bad.complaint), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists(dir_ / "played-back.jsonl"));
+    }
+}
+
+TEST_F(RecordingTest, ARecordingOfAnotherGameIsCaughtWhereItParts) {
+    // Well formed, but this game reads the clock where the recording has keys.
+    fs::path tape = dir_ / "other.tape";
+    std::ofstream(tape) << "orvane-recording 1\ngame 1.0\nclock 1000\nkeys -\nmouse 0 0 -\nend 0\n";
+    RunResult run;
+    PlayedBack(tape, &run);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.output.find(tape.string() + ":4: the game read the clock here"), std::string::npos) << run.output;
+}
+
+TEST_F(RecordingTest, RecordingNeverOverwritesAFile) {
+    fs::path script = WriteScript("short.txt", "16 0 0 - -\n");
+    fs::path tape = dir_ / "kept.tape";
+    std::ofstream(tape) << "precious\n";
+    fs::path link = dir_ / "link.tape";
+    fs::create_symlink(dir_ / "elsewhere.tape", link);
+    for (const fs::path& target : {tape, link}) {
+        SCOPED_TRACE(target);
+        RunResult run = Run("--script " + script.string() + " --record " + target.string());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find("already exists"), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(ReadText(tape), "precious\n");
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere.tape"));
+}

@@ -152,7 +152,7 @@ struct Script {
 // intended change: run this test, check the run still plays right, and copy the
 // digests it prints here.
 constexpr uint64_t kStateDigest = 0x25c5cd7f610f6048ull;
-constexpr uint64_t kPixelDigest = 0x793770698e0a7d81ull;
+constexpr uint64_t kPixelDigest = 0xf9ecc6a82dd8efe2ull;
 constexpr int kSessionFrames = 3000;
 
 using SessionTest = GameTest;

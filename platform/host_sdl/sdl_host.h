@@ -12,6 +12,8 @@ SDL_Window* Window();
 // Starts SDL's video and event subsystems once; false with the reason when
 // there is no display to be had.
 bool StartVideo(std::string* why);
+// From here on a SIGHUP ends the game as SIGTERM does, through its shutdown.
+void EndOnHangUp();
 
 // Sets up the mouse and the game controllers once SDL's events run, before
 // the renderer is made.

@@ -1,5 +1,7 @@
 #include "sdl_midi.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 
 namespace {
@@ -23,6 +25,23 @@ std::vector<std::string> SplitPaths(const std::string& paths) {
     }
     return parts;
 }
+
+// FluidSynth draws thousands of numbers from the C library's random generator
+// when its first synthesizer starts. Those are the game's own random numbers,
+// seeded just before: the saucers would fall elsewhere on the desktop than on
+// the headless host, and a recorded game could not be played back. While one
+// of these lives, the generator runs on a scratch state of its own.
+class ScratchRandomState {
+public:
+    ScratchRandomState() : game_(initstate(1, scratch_, sizeof scratch_)) {}
+    ~ScratchRandomState() { setstate(game_); }
+    ScratchRandomState(const ScratchRandomState&) = delete;
+    ScratchRandomState& operator=(const ScratchRandomState&) = delete;
+
+private:
+    char scratch_[256];
+    char* game_;
+};
 
 }  // namespace
 
@@ -48,6 +67,7 @@ bool MidiSongPlayer::Open(const std::string& soundFonts, std::string* why) {
     // The mixer's thread drives the songs' timing as it renders, so a song
     // keeps time with what is heard even when the output runs slow or fast.
     fluid_settings_setstr(settings_, "player.timing-source", "sample");
+    ScratchRandomState scratch;
     synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
         *why = "FluidSynth could not start a synthesizer";

@@ -87,6 +87,15 @@ bool SetMouseSpeed(DesktopSettings& settings, const std::string& text, std::stri
     return true;
 }
 
+bool SetPath(std::string& field, const std::string& text, std::string* why) {
+    if (text.empty()) {
+        *why = "expected a file name";
+        return false;
+    }
+    field = text;
+    return true;
+}
+
 const Option kOptions[] = {
     {"windowed", nullptr, "play in an 800 x 600 window", true,
      [](DesktopSettings& s, bool on) { s.windowed = on; }, nullptr},
@@ -101,6 +110,15 @@ const Option kOptions[] = {
     {"display", "N", "the monitor to play on, counting from 0 (the default)", true, nullptr, SetDisplay},
     {"mouse-speed", "F", "a multiplier on the mouse's motion; at 1 (the default) one count moves the ship one pixel",
      true, nullptr, SetMouseSpeed},
+    {"record", "FILE", "record the game into FILE, to play it back or attach to a bug report; an existing FILE "
+     "is refused", false, nullptr,
+     [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.recordPath, text, why); }},
+    {"force", nullptr, "let --record replace a FILE that is already there", false,
+     [](DesktopSettings& s, bool on) { s.forceRecord = on; }, nullptr},
+    {"playback", "FILE", "play a recorded game back, at the speed it was played; Escape ends it", false, nullptr,
+     [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.playbackPath, text, why); }},
+    {"trace", "FILE", "write every frame's state to FILE as JSON Lines, as orvane-replay does", false, nullptr,
+     [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.tracePath, text, why); }},
 };
 
 // Environment variables the entry reads, applied over the settings file.
@@ -344,6 +362,8 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
         shown.text = help ? Usage(file) : "orvane " + version + "\n";
         return shown;
     }
+    if (options.settings.forceRecord && options.settings.recordPath.empty())
+        return Refuse("option '--force' goes with --record FILE");
     return options;
 }
 

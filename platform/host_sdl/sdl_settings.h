@@ -3,6 +3,8 @@
 // only read them.
 #pragma once
 
+#include <string>
+
 namespace sdl_host {
 
 // How the 800 x 600 picture fills the window: with its shape kept, by the
@@ -18,6 +20,13 @@ struct DesktopSettings {
     int display = 0;
     // A multiplier on the mouse counts; at 1 each count moves the ship one pixel.
     double mouseSpeed = 1.0;
+    // A session's files: the recording made of it, the recording played back
+    // in its place and the trace of its frames; empty when not asked for.
+    std::string recordPath;
+    std::string playbackPath;
+    std::string tracePath;
+    // Lets a recording replace a file already there.
+    bool forceRecord = false;
 };
 
 void UseSettings(const DesktopSettings& settings);

@@ -28,6 +28,15 @@ add_dependencies(orvane-virtual-pad orvane_assets)
 add_test(NAME controller_window COMMAND ${CMAKE_CURRENT_LIST_DIR}/controller-test $<TARGET_FILE:orvane-virtual-pad>)
 set_tests_properties(controller_window PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 60)
 
+# A hang-up ends the game through the same clean shutdown as SIGTERM.
+add_test(NAME hang_up COMMAND ${CMAKE_CURRENT_LIST_DIR}/hang-up $<TARGET_FILE:orvane>)
+set_tests_properties(hang_up PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 90)
+
+# A recorded game replayed headless and played back in a window, to the same trace.
+add_test(NAME record_playback
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/record-playback $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
+set_tests_properties(record_playback PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 300)
+
 # The command line and settings file on the real binary, with no display.
 add_test(NAME command_line COMMAND ${CMAKE_CURRENT_LIST_DIR}/command-line-test $<TARGET_FILE:orvane> ${PROJECT_VERSION})
 set_tests_properties(command_line PROPERTIES TIMEOUT 60)
@@ -35,3 +44,7 @@ set_tests_properties(command_line PROPERTIES TIMEOUT 60)
 # A hostile icon in the game's data: one line about it, and the game plays.
 add_test(NAME hostile_icon COMMAND ${CMAKE_CURRENT_LIST_DIR}/hostile-icon $<TARGET_FILE:orvane>)
 set_tests_properties(hostile_icon PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 60)
+
+# Natively on Wayland, under a Weston compositor of its own.
+add_test(NAME wayland COMMAND ${CMAKE_CURRENT_LIST_DIR}/wayland-test $<TARGET_FILE:orvane>)
+set_tests_properties(wayland PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)

@@ -102,6 +102,8 @@ async function main() {
     // Every file the page loads, and its size: the whole page must stay under 15 MB.
     const served = new Map();
     page.on("response", async (response) => {
+      // A reload's files may come back as 304, from the browser's cache.
+      if (response.status() !== 200) return;
       try {
         served.set(new URL(response.url()).pathname, (await response.body()).length);
       } catch (error) {

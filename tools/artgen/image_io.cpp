@@ -16,6 +16,7 @@ namespace {
 constexpr int kKeyedMinimum = 8;            // lowest channel value a visible sprite pixel keeps
 constexpr float kVisibleCoverage = 0.5f;    // solid enough to count as part of the sprite
 constexpr float kVisibleLight = 4.0f / 255; // glow bright enough to be worth keeping
+constexpr float kClearLight = 96.0f / 255;  // the faintest light that still reads as a colour on white
 
 uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
 
@@ -86,7 +87,9 @@ Image toImage(const Canvas& canvas, Keying keying) {
         for (int x = 0; x < image.width; ++x) {
             const Pixel& p = canvas.at(x, y);
             Rgb8 out{toByte(p.r), toByte(p.g), toByte(p.b)};
-            if (keying == Keying::BlackIsTransparent) {
+            if (keying == Keying::FaintIsTransparent) {
+                if (std::max({p.r, p.g, p.b}) < kClearLight) out = {};
+            } else if (keying == Keying::BlackIsTransparent) {
                 const bool visible = p.a >= kVisibleCoverage || std::max({p.r, p.g, p.b}) >= kVisibleLight;
                 if (visible) {
                     out = {std::max<uint8_t>(out.r, kKeyedMinimum), std::max<uint8_t>(out.g, kKeyedMinimum),

@@ -22,7 +22,10 @@ struct Image {
 // The game blits sprites with pure black as the colour key, and the key is
 // compared after packing to RGB565, so every visible pixel must stay clear of
 // the whole near-black range or it would punch a hole into the sprite.
-enum class Keying { Opaque, BlackIsTransparent };
+// Light drawn on nothing, such as the explosion, is shown on the super bomb's
+// white screen too, where its dim fringe would turn into a dark ring; there
+// whatever is too faint to be clearly coloured becomes the key instead.
+enum class Keying { Opaque, BlackIsTransparent, FaintIsTransparent };
 
 // `canvas` must be at scale 1 (see Canvas::downsampled).
 Image toImage(const Canvas& canvas, Keying keying);

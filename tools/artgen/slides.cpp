@@ -193,7 +193,7 @@ void drawHowToPlaySlide(Canvas& canvas, Typesetter& type) {
     const char* const scoring[][2] = {
         {"+1000", "for every saucer you shoot down"},
         {"-1000", "for every saucer that reaches the bottom"},
-        {"-3000", "if a saucer rams you, and you lose all your power-ups"},
+        {"-3000", "for every frame a saucer touches you"},
     };
     y = 420;
     for (const auto& score : scoring) {
@@ -202,6 +202,9 @@ void drawHowToPlaySlide(Canvas& canvas, Typesetter& type) {
         type.draw(canvas, score[1], {222, y + 2}, line);
         y += 38;
     }
+    // A saucer falling through the ship touches it for 11 to 24 frames.
+    type.draw(canvas, "33 000 to 72 000 for a ram, and you lose all your power-ups", {222, y - 15},
+              body(13, Face::Regular, rgb8(160, 170, 190)));
     TextStyle hint = heading(20, {1, 1, 1}, rgb8(150, 200, 255), rgb8(40, 100, 255), 556);
     type.draw(canvas, "Shoot them before they land!", {400, 556}, hint);
 }

@@ -1,5 +1,6 @@
 // orvane-replay: runs the real game on the headless host from a script of
-// input with a virtual clock, and writes what happened frame by frame.
+// input with a virtual clock, or from a recording of a desktop session, and
+// writes what happened frame by frame.
 #include <dinput.h>
 #include <windows.h>
 
@@ -12,24 +13,28 @@
 #include <string>
 #include <vector>
 
+#include "fields.h"
 #include "headless.h"
 #include "headless_sound.h"
 #include "png_writer.h"
 #include "rules/frame.h"
 #include "script.h"
-#include "trace.h"
+#include "session.h"
+#include "tape.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: orvane-replay --script FILE [--clock START] [--trace FILE] [--shots DIR] [--shot-every N]\n";
-
-constexpr UINT kFrameCompleted = 0x8001;
+    "usage: orvane-replay (--script FILE [--clock START] | --recording FILE) [--trace FILE] [--record FILE]\n"
+    "                     [--shots DIR] [--shot-every N]\n";
 
 struct Options {
     std::string script;
+    std::string recording;
+    bool clockGiven = false;
     uint32_t clock = 1000;
     std::string trace;
+    std::string record;
     std::string shots;
     long shotEvery = 1;
 };
@@ -37,11 +42,8 @@ struct Options {
 struct Replay {
     Options options;
     std::vector<ScriptLine> script;
-    std::FILE* trace = nullptr;
-    HWND traceWindow = nullptr;
     bool started = false;
     int frames = 0;
-    uint64_t frameHash = 0;
     bool failed = false;
 };
 
@@ -57,9 +59,9 @@ bool ReadNumber(const std::string& text, unsigned long long high, unsigned long 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
     for (int i = 1; i < argc; i += 2) {
         std::string option = argv[i];
-        if (option != "--script" && option != "--clock" && option != "--trace" && option != "--shots" &&
-            option != "--shot-every") {
-            *why = "unknown option " + option;
+        if (option != "--script" && option != "--recording" && option != "--clock" && option != "--trace" &&
+            option != "--record" && option != "--shots" && option != "--shot-every") {
+            *why = "unknown option " + QuoteField(option);
             return false;
         }
         if (i + 1 == argc) {
@@ -70,25 +72,33 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
         unsigned long long number = 0;
         if (option == "--script") {
             options->script = value;
+        } else if (option == "--recording") {
+            options->recording = value;
         } else if (option == "--trace") {
             options->trace = value;
+        } else if (option == "--record") {
+            options->record = value;
         } else if (option == "--shots") {
             options->shots = value;
         } else if (option == "--clock") {
             if (!ReadNumber(value, UINT32_MAX, &number)) {
-                *why = "--clock needs a whole number from 0 to 4294967295, not '" + value + "'";
+                *why = "--clock needs a whole number from 0 to 4294967295, not " + QuoteField(value);
                 return false;
             }
             options->clock = uint32_t(number);
+            options->clockGiven = true;
         } else if (option == "--shot-every") {
             if (!ReadNumber(value, 1000000000, &number) || number == 0) {
-                *why = "--shot-every needs a whole number of 1 or more, not '" + value + "'";
+                *why = "--shot-every needs a whole number of 1 or more, not " + QuoteField(value);
                 return false;
             }
             options->shotEvery = long(number);
         }
     }
-    if (options->script.empty()) *why = "--script FILE is required";
+    if (options->script.empty() == options->recording.empty())
+        *why = "give one of --script FILE and --recording FILE";
+    else if (!options->recording.empty() && options->clockGiven)
+        *why = "a recording has its own clock; --clock goes with --script only";
     return why->empty();
 }
 
@@ -101,46 +111,9 @@ void HoldInputOfLine(size_t index) {
         return;
     }
     const ScriptLine& line = g_replay.script[index];
-    headless::SetButtons(line.left, line.right);
+    headless::SetButtons((line.buttons & kLeftButton) != 0, (line.buttons & kRightButton) != 0);
     headless::MoveMouse(line.dx, line.dy);
     for (int key : line.keys) headless::SetKey(key, true);
-}
-
-// The game's loop dispatches one message before each frame, so a message posted
-// at a frame's flip is handled after that frame's timing step and before the
-// next frame reads the devices: the moment the frame's trace line describes.
-LRESULT CALLBACK TraceWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != kFrameCompleted) return DefWindowProcA(hwnd, message, wParam, lParam);
-    if (g_replay.trace != nullptr)
-        WriteFrameLine(g_replay.trace, int(wParam), headless::Clock(), g_replay.frameHash, headless::SamplesPlayed(),
-                       headless::SongsStarted());
-    headless::ClearSoundLog();
-    return 0;
-}
-
-HWND CreateTraceWindow() {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = TraceWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "ORVANEREPLAYTRACE";
-    RegisterClassExA(&windowClass);
-    return CreateWindowExA(0, "ORVANEREPLAYTRACE", "orvane-replay", 0, 0, 0, 0, 0, nullptr, nullptr,
-                           windowClass.hInstance, nullptr);
-}
-
-void OnTitleFlip() {
-    headless::SetFlipAdvance(0);
-    // Start-up's song belongs to no frame.
-    headless::ClearSoundLog();
-    if (g_replay.started) return;
-    g_replay.started = true;
-    if (g_replay.trace != nullptr) WriteInitLine(g_replay.trace, g_replay.options.clock);
-    // Created after the game's window, which stays the one close requests go to.
-    g_replay.traceWindow = CreateTraceWindow();
-    // The devices were acquired before the title and nothing reads them until
-    // the first frame, so the first line's input can be held from here on.
-    HoldInputOfLine(0);
 }
 
 void WriteShot(int frame, const uint16_t* pixels, int width, int height) {
@@ -153,26 +126,45 @@ void WriteShot(int frame, const uint16_t* pixels, int width, int height) {
     }
 }
 
-void OnFlip(const uint16_t* pixels, int width, int height) {
+// A script's input and clock steps, held frame by frame.
+void OnScriptFlip() {
     // The title sequence runs inside start-up, before the first frame starts the item clock.
     if (!g_itemClockStarted) {
-        OnTitleFlip();
+        headless::SetFlipAdvance(0);
+        // The devices were acquired before the title and nothing reads them until
+        // the first frame, so the first line's input can be held from here on.
+        if (!g_replay.started) HoldInputOfLine(0);
+        g_replay.started = true;
         return;
     }
-    int frame = ++g_replay.frames;
-    if (size_t(frame) > g_replay.script.size()) {
+    size_t frame = size_t(g_replay.frames);
+    if (frame > g_replay.script.size()) {
         std::fprintf(stderr, "orvane-replay: the game played on after Escape was held; closing its window\n");
         g_replay.failed = true;
         headless::SetFlipAdvance(0);
         headless::RequestClose();
         return;
     }
-    headless::SetFlipAdvance(g_replay.script[size_t(frame) - 1].ms);
-    g_replay.frameHash = FrameHash(pixels, size_t(width) * size_t(height));
-    if (!g_replay.options.shots.empty() && frame % g_replay.options.shotEvery == 0)
-        WriteShot(frame, pixels, width, height);
-    HoldInputOfLine(size_t(frame));
-    PostMessageA(g_replay.traceWindow, kFrameCompleted, WPARAM(frame), 0);
+    headless::SetFlipAdvance(g_replay.script[frame - 1].ms);
+    HoldInputOfLine(frame);
+}
+
+void OnFlip(const uint16_t* pixels, int width, int height) {
+    if (g_itemClockStarted) ++g_replay.frames;
+    if (!g_replay.options.script.empty()) OnScriptFlip();
+    if (g_itemClockStarted && !g_replay.options.shots.empty() && g_replay.frames % g_replay.options.shotEvery == 0)
+        WriteShot(g_replay.frames, pixels, width, height);
+}
+
+void TakeHeadlessSounds(std::vector<std::string>* samples, std::vector<std::string>* songs) {
+    *samples = headless::SamplesPlayed();
+    *songs = headless::SongsStarted();
+    headless::ClearSoundLog();
+}
+
+int Fail(const std::string& why) {
+    std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
+    return 2;
 }
 
 }  // namespace
@@ -184,37 +176,46 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane-replay: %s\n%s", why.c_str(), kUsage);
         return 2;
     }
-    std::ifstream scriptFile(options.script);
-    if (!scriptFile) {
-        std::fprintf(stderr, "orvane-replay: can't read the script %s\n", options.script.c_str());
-        return 2;
+    std::unique_ptr<TapePlayer> player;
+    if (!options.script.empty()) {
+        std::ifstream scriptFile(options.script);
+        if (!scriptFile) return Fail("can't read the script " + options.script);
+        if (!ParseScript(scriptFile, options.script, &g_replay.script, &why)) return Fail(why);
+    } else {
+        Tape tape;
+        std::string note;
+        if (!ReadTapeFile(options.recording, &tape, &why, &note)) return Fail(why);
+        if (!note.empty()) std::fprintf(stderr, "orvane-replay: %s\n", note.c_str());
+        player = std::make_unique<TapePlayer>(std::move(tape), false);
     }
-    if (!ParseScript(scriptFile, options.script, &g_replay.script, &why)) {
-        std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
-        return 2;
-    }
+    OutputFile trace;
     if (!options.trace.empty()) {
-        g_replay.trace = std::fopen(options.trace.c_str(), "w");
-        if (g_replay.trace == nullptr) {
-            std::fprintf(stderr, "orvane-replay: can't create the trace %s\n", options.trace.c_str());
-            return 2;
-        }
+        trace = OpenOutputFile(options.trace, Existing::Replace, &why);
+        if (!trace) return Fail("the trace " + options.trace + " " + why);
+    }
+    OutputFile recording;
+    if (!options.record.empty()) {
+        recording = OpenOutputFile(options.record, Existing::Refuse, &why);
+        if (!recording) return Fail("the recording " + options.record + " " + why);
     }
     std::error_code error;
-    if (!options.shots.empty() && !std::filesystem::create_directories(options.shots, error) && error) {
-        std::fprintf(stderr, "orvane-replay: can't make the folder %s: %s\n", options.shots.c_str(),
-                     error.message().c_str());
-        return 2;
-    }
+    if (!options.shots.empty() && !std::filesystem::create_directories(options.shots, error) && error)
+        return Fail("can't make the folder " + options.shots + ": " + error.message());
 
+    SessionWatcher watcher(std::move(trace), std::move(recording), TakeHeadlessSounds, false);
+    seam::SetWatcher(&watcher);
+    seam::SetSource(player.get());
     headless::SetClock(options.clock);
     headless::SetPresentHook(OnFlip);
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
     headless::SetPresentHook(nullptr);
+    seam::SetSource(nullptr);
+    seam::SetWatcher(nullptr);
 
-    if (g_replay.trace != nullptr && (std::fclose(g_replay.trace) != 0)) {
-        std::fprintf(stderr, "orvane-replay: can't write the trace %s\n", options.trace.c_str());
+    if (!watcher.Finish(code, &why)) {
+        std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
         g_replay.failed = true;
     }
+    if (player && !player->Mismatch().empty()) return Fail(player->Mismatch());
     return g_replay.failed ? -1 : code;
 }

@@ -3,7 +3,10 @@
 #include <png.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
+
+#include "output_file.h"
 
 namespace {
 
@@ -12,13 +15,10 @@ namespace {
 png_byte Widen(unsigned value, int bits) { return png_byte((value << (8 - bits)) | (value >> (2 * bits - 8))); }
 
 struct PngFile {
-    std::FILE* file = nullptr;
+    OutputFile file;
     png_structp png = nullptr;
     png_infop info = nullptr;
-    ~PngFile() {
-        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-        if (file != nullptr) std::fclose(file);
-    }
+    ~PngFile() { png_destroy_write_struct(&png, info != nullptr ? &info : nullptr); }
 };
 
 }  // namespace
@@ -34,9 +34,9 @@ bool WritePng(const std::string& path, const uint16_t* pixels, int width, int he
     for (int y = 0; y < height; ++y) rowPointers[size_t(y)] = &rows[size_t(y) * size_t(width) * 3];
 
     PngFile out;
-    out.file = std::fopen(path.c_str(), "wb");
-    if (out.file == nullptr) {
-        *why = "can't create " + path;
+    out.file = OpenOutputFile(path, Existing::Replace, why);
+    if (!out.file) {
+        *why = path + " " + *why;
         return false;
     }
     out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -49,12 +49,12 @@ bool WritePng(const std::string& path, const uint16_t* pixels, int width, int he
         *why = "libpng failed writing " + path;
         return false;
     }
-    png_init_io(out.png, out.file);
+    png_init_io(out.png, out.file.get());
     png_set_IHDR(out.png, out.info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(out.png, out.info, rowPointers.data());
     png_write_png(out.png, out.info, PNG_TRANSFORM_IDENTITY, nullptr);
-    if (std::fflush(out.file) != 0 || std::ferror(out.file)) {
+    if (!CloseOutputFile(std::move(out.file))) {
         *why = "can't write " + path;
         return false;
     }

@@ -1,0 +1,179 @@
+#include "session.h"
+
+#include <dinput.h>
+
+#include <cstring>
+#include <utility>
+
+#include "fields.h"
+#include "host.h"
+#include "rules/frame.h"
+#include "trace.h"
+
+namespace {
+
+// A playback waits at most this long for one frame, and falls at most this far
+// behind before it stops trying to catch up.
+constexpr int32_t kLongestWaitMs = 1000;
+constexpr int32_t kLongestLagMs = 1000;
+
+}  // namespace
+
+SessionWatcher::SessionWatcher(OutputFile trace, OutputFile recording, TakeSounds takeSounds, bool flushEveryFrame)
+    : trace_(std::move(trace)),
+      recording_(std::move(recording)),
+      takeSounds_(std::move(takeSounds)),
+      flushEveryFrame_(flushEveryFrame) {
+    if (recording_) tape_ = std::make_unique<TapeWriter>(recording_.get());
+}
+
+SessionWatcher::~SessionWatcher() = default;
+
+void SessionWatcher::Clock(uint32_t milliseconds) {
+    // The first reading seeds the game's random numbers.
+    if (!seedSeen_) {
+        seedSeen_ = true;
+        seed_ = milliseconds;
+    }
+    if (tape_) tape_->Clock(milliseconds);
+}
+
+void SessionWatcher::Keyboard(const uint8_t keys[256]) {
+    // A frame's state is complete once the next frame reads its devices.
+    WritePendingLine();
+    if (tape_) tape_->Keyboard(keys);
+}
+
+void SessionWatcher::Mouse(const seam::MouseState& mouse) {
+    if (tape_) tape_->Mouse(mouse);
+}
+
+void SessionWatcher::DevicesLost() {
+    if (tape_) tape_->DevicesLost();
+}
+
+void SessionWatcher::Flip(const uint16_t* pixels, int width, int height) {
+    // The title sequence flips inside start-up, before the first frame starts the item clock.
+    if (!g_itemClockStarted) {
+        if (trace_ && !initWritten_) WriteInitLine(trace_.get(), seed_);
+        initWritten_ = true;
+        // Start-up's song belongs to no frame.
+        if (takeSounds_) takeSounds_(&samples_, &songs_);
+        return;
+    }
+    ++frames_;
+    linePending_ = true;
+    // Hashing a picture costs more than the rest of a headless frame: only for a trace.
+    if (trace_) frameHash_ = FrameHash(pixels, size_t(width) * size_t(height));
+}
+
+void SessionWatcher::WritePendingLine() {
+    if (takeSounds_) takeSounds_(&samples_, &songs_);
+    if (!linePending_) return;
+    linePending_ = false;
+    if (!trace_) return;
+    // The frame's timing step has set g_frameEnd, the clock the frame ended at.
+    WriteFrameLine(trace_.get(), frames_, g_frameEnd, frameHash_, samples_, songs_);
+    if (flushEveryFrame_) std::fflush(trace_.get());
+}
+
+bool SessionWatcher::Finish(int exitCode, std::string* why) {
+    WritePendingLine();
+    if (tape_) tape_->End(exitCode);
+    tape_.reset();
+    bool written = true;
+    if (trace_ && !CloseOutputFile(std::move(trace_))) {
+        *why = "the trace could not be written";
+        written = false;
+    }
+    if (recording_ && !CloseOutputFile(std::move(recording_))) {
+        *why = "the recording could not be written";
+        written = false;
+    }
+    return written;
+}
+
+TapePlayer::TapePlayer(Tape tape, bool paced) : tape_(std::move(tape)), paced_(paced) {}
+
+const TapeRecord* TapePlayer::Take(TapeRecord::Kind kind, const char* what) {
+    if (over_ || next_ == tape_.records.size()) {
+        over_ = true;
+        return nullptr;
+    }
+    const TapeRecord& record = tape_.records[next_];
+    if (record.kind != kind) {
+        mismatch_ = tape_.name + ":" + std::to_string(record.line) + ": the game read " + what +
+                    " here; the recording was made by a game that did not";
+        over_ = true;
+        return nullptr;
+    }
+    ++next_;
+    return &record;
+}
+
+uint32_t TapePlayer::Clock() {
+    const TapeRecord* record = Take(TapeRecord::Kind::Clock, "the clock");
+    if (record == nullptr) return lastClock_;
+    lastClock_ = record->clock;
+    if (!started_) {
+        started_ = true;
+        tapeStart_ = lastClock_;
+        hostStart_ = host::NowMs();
+    }
+    return lastClock_;
+}
+
+bool TapePlayer::Keyboard(uint8_t keys[256]) {
+    std::memset(keys, 0, 256);
+    if (!over_ && next_ < tape_.records.size() && tape_.records[next_].kind == TapeRecord::Kind::Lost) {
+        ++next_;
+        return false;
+    }
+    const TapeRecord* record = Take(TapeRecord::Kind::Keys, "the keyboard");
+    if (record != nullptr) {
+        for (int code : record->keys) keys[code & 0xFF] = 0x80;
+        if (paced_) KeepPace();
+        if (paced_ && PlayerPressedEscape()) over_ = true;
+    }
+    if (over_) keys[DIK_ESCAPE] = 0x80;
+    return true;
+}
+
+bool TapePlayer::Mouse(seam::MouseState* mouse) {
+    *mouse = seam::MouseState();
+    if (!over_ && next_ < tape_.records.size() && tape_.records[next_].kind == TapeRecord::Kind::Lost) {
+        ++next_;
+        return false;
+    }
+    const TapeRecord* record = Take(TapeRecord::Kind::Mouse, "the mouse");
+    if (record == nullptr) return true;
+    mouse->dx = record->dx;
+    mouse->dy = record->dy;
+    const unsigned bits[] = {kLeftButton, kRightButton};
+    for (int i = 0; i < 2; ++i) mouse->buttons[i] = (record->buttons & bits[i]) ? 0x80 : 0;
+    return true;
+}
+
+void TapePlayer::KeepPace() {
+    if (!started_) return;
+    uint32_t due = hostStart_ + (lastClock_ - tapeStart_);
+    int32_t ahead = int32_t(due - host::NowMs());
+    // A gap longer than a frame can take, or a machine that can't keep up, moves
+    // the schedule rather than freezing the picture or racing to catch up.
+    if (ahead > kLongestWaitMs) {
+        hostStart_ -= uint32_t(ahead - kLongestWaitMs);
+        ahead = kLongestWaitMs;
+    } else if (ahead < -kLongestLagMs) {
+        hostStart_ += uint32_t(-ahead - kLongestLagMs);
+    }
+    if (ahead > 0) host::SleepMs(uint32_t(ahead));
+}
+
+bool TapePlayer::PlayerPressedEscape() {
+    uint8_t live[256];
+    host::ReadKeyboard(live);
+    // The player's mouse steers nothing in a playback; its motion is dropped.
+    seam::MouseState ignored;
+    host::ReadMouse(&ignored.dx, &ignored.dy, ignored.buttons);
+    return (live[DIK_ESCAPE] & 0x80) != 0;
+}

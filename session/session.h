@@ -1,0 +1,85 @@
+// A game session seen at the seam: the trace of every completed frame, the
+// recording of every reading, and the playback of a recording in the
+// machine's place. The desktop program and orvane-replay both run theirs here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output_file.h"
+#include "seam.h"
+#include "tape.h"
+
+// The files of the samples played and the songs started since the last call.
+using TakeSounds = std::function<void(std::vector<std::string>* samples, std::vector<std::string>* songs)>;
+
+class SessionWatcher : public seam::Watcher {
+public:
+    // Either file may be null. A live session flushes its trace after every
+    // frame; a headless one leaves that to the end.
+    SessionWatcher(OutputFile trace, OutputFile recording, TakeSounds takeSounds, bool flushEveryFrame);
+    ~SessionWatcher() override;
+
+    // After the game has ended: the last frame's trace line, the recording's
+    // end line. False with the reason when a file could not be written.
+    bool Finish(int exitCode, std::string* why);
+
+    void Clock(uint32_t milliseconds) override;
+    void Keyboard(const uint8_t keys[256]) override;
+    void Mouse(const seam::MouseState& mouse) override;
+    void DevicesLost() override;
+    void Flip(const uint16_t* pixels, int width, int height) override;
+
+private:
+    void WritePendingLine();
+
+    OutputFile trace_;
+    OutputFile recording_;
+    std::unique_ptr<TapeWriter> tape_;
+    TakeSounds takeSounds_;
+    bool flushEveryFrame_;
+    bool seedSeen_ = false;
+    uint32_t seed_ = 0;
+    bool initWritten_ = false;
+    int frames_ = 0;
+    bool linePending_ = false;
+    uint64_t frameHash_ = 0;
+    std::vector<std::string> samples_;
+    std::vector<std::string> songs_;
+};
+
+// Answers the game's readings from a recording. Past its end the clock stands
+// still, the mouse rests and Escape is held, so the game ends as a player
+// ends it. Paced, it keeps to the recorded speed on the host's clock, and the
+// player's own Escape ends the playback early.
+class TapePlayer : public seam::Source {
+public:
+    TapePlayer(Tape tape, bool paced);
+
+    // When the game asked for a reading the recording does not have at that
+    // place, "FILE:LINE: what" of the first such place.
+    const std::string& Mismatch() const { return mismatch_; }
+
+    uint32_t Clock() override;
+    bool Keyboard(uint8_t keys[256]) override;
+    bool Mouse(seam::MouseState* mouse) override;
+
+private:
+    // The next record if it is of the kind asked for; null past the end or on a mismatch.
+    const TapeRecord* Take(TapeRecord::Kind kind, const char* what);
+    void KeepPace();
+    bool PlayerPressedEscape();
+
+    Tape tape_;
+    bool paced_;
+    size_t next_ = 0;
+    bool over_ = false;
+    uint32_t lastClock_ = 0;
+    bool started_ = false;
+    uint32_t tapeStart_ = 0;
+    uint32_t hostStart_ = 0;
+    std::string mismatch_;
+};

@@ -1,0 +1,54 @@
+// Recordings: what crossed the seam between the game and the machine during
+// one session, one reading a line, as text. The format is in the README.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "seam.h"
+
+// The format this game writes and the only one it reads.
+constexpr int kTapeFormatVersion = 1;
+
+struct TapeRecord {
+    enum class Kind { Clock, Keys, Mouse, Lost };
+    Kind kind = Kind::Clock;
+    int line = 0;  // where it stands in its file
+    uint32_t clock = 0;
+    std::vector<int> keys;  // held key codes
+    int32_t dx = 0;
+    int32_t dy = 0;
+    unsigned buttons = 0;  // kLeftButton, kRightButton
+};
+
+struct Tape {
+    std::string name;  // the file, for reports
+    std::string gameVersion;
+    std::vector<TapeRecord> records;
+    bool ended = false;  // an end line closes it; without one it was cut off
+    int exitCode = 0;    // the game's, when ended
+};
+
+// Reads a recording. On damage, returns false with "<name>:<line>: <what is
+// wrong>" in *error. A last line without its newline is where a killed game's
+// recording was cut: it is left out and *note says so.
+bool ParseTape(const std::string& text, const std::string& name, Tape* tape, std::string* error, std::string* note);
+bool ReadTapeFile(const std::string& path, Tape* tape, std::string* error, std::string* note);
+
+// Writes a recording as the readings come. Every line goes to the file as it
+// is written, so a killed game loses at most the line it was writing.
+class TapeWriter {
+public:
+    // Takes the file; writes the header at once.
+    explicit TapeWriter(std::FILE* file);
+    void Clock(uint32_t milliseconds);
+    void Keyboard(const uint8_t keys[256]);
+    void Mouse(const seam::MouseState& mouse);
+    void DevicesLost();
+    void End(int exitCode);
+
+private:
+    std::FILE* file_;
+};
