@@ -151,6 +151,12 @@ const orvanePage = (() => {
         requestAnimationFrame(tick);
       });
     },
+    requestPointerLock() {
+      // Newer browsers answer with a promise; a refusal (too soon after the
+      // player let go of the mouse, say) is no error: the pointer steers instead.
+      const asked = canvas.requestPointerLock();
+      if (asked && asked.catch) asked.catch(() => {});
+    },
     pictureScale() {
       const shown = canvas.getBoundingClientRect().width;
       return shown > 0 ? canvas.width / shown : 1;

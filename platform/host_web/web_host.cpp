@@ -112,13 +112,13 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
         g_web.started = true;
         web_page::Start();
         UpdateHold();
-        emscripten_request_pointerlock("#canvas", EM_TRUE);
+        web_page::RequestPointerLock();
         return EM_TRUE;
     }
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         EmscriptenPointerlockChangeEvent lock;
         if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && !lock.isActive)
-            emscripten_request_pointerlock("#canvas", EM_TRUE);
+            web_page::RequestPointerLock();
     }
     if (!ShouldHold()) g_web.input.buttons[index] = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? kDown : 0;
     return EM_TRUE;

@@ -9,6 +9,7 @@ EM_JS(void, PageSetCursorVisible, (int visible), { orvanePage.setCursorVisible(v
 EM_JS(void, PageShowPicture, (const uint32_t* rgba, int width, int height),
       { orvanePage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_ASYNC_JS(void, PageAwaitFrame, (), { await orvanePage.nextFrame(); });
+EM_JS(void, PageRequestPointerLock, (), { orvanePage.requestPointerLock(); });
 EM_JS(double, PagePictureScale, (), { return orvanePage.pictureScale(); });
 EM_JS(int, PageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
 EM_JS(double, PageWallClockMs, (), { return Date.now(); });
@@ -25,6 +26,7 @@ void SetPictureSize(int width, int height) { PageSetPictureSize(width, height); 
 void SetCursorVisible(bool visible) { PageSetCursorVisible(visible ? 1 : 0); }
 void ShowPicture(const uint32_t* rgba, int width, int height) { PageShowPicture(rgba, width, height); }
 void AwaitFrame() { PageAwaitFrame(); }
+void RequestPointerLock() { PageRequestPointerLock(); }
 double PictureScale() { return PagePictureScale(); }
 bool HasFocus() { return PageHasFocus() != 0; }
 double WallClockMs() { return PageWallClockMs(); }

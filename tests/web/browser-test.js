@@ -1,8 +1,10 @@
 // The web page in Debian's chromium, headless, driven by playwright-core: it
 // loads without console errors, shows the first title slide under "click to
 // play", plays after a click, pauses without the focus, moves the ship with
-// the mouse, changes the song on a number key and shows the final card after
-// Escape.
+// the mouse one count a pixel, changes the song on a number key, loops it at
+// its end and shows the final card after Escape. A second game from that card
+// flips at 60 a second on a 144 Hz screen, steers with the pointer where
+// pointer lock is refused, and ends when the lock is lost as on Escape.
 //   node tests/web/browser-test.js URL BITMAPS_DIR SHOTS_DIR
 "use strict";
 
@@ -182,29 +184,54 @@ async function main() {
     }
     check(served.has("/orvane.wasm") && total < 15 * 1024 * 1024, `the whole page is ${total} bytes, under 15 MB`);
 
-    // The second game runs on a screen of 144 animation frames a second; it
-    // still flips at 60 a second.
+    // The second game runs on a screen of 144 animation frames a second, in a
+    // window twice the picture's size, and the browser refuses pointer lock
+    // until the test allows it.
     await page.addInitScript(() => {
       window.requestAnimationFrame = (callback) => setTimeout(() => callback(performance.now()), 1000 / 144);
+      window.orvaneRefuseLock = true;
+      const lock = HTMLCanvasElement.prototype.requestPointerLock;
+      HTMLCanvasElement.prototype.requestPointerLock = function (...options) {
+        if (!window.orvaneRefuseLock) return lock.apply(this, options);
+        document.dispatchEvent(new Event("pointerlockerror"));
+        return Promise.reject(new DOMException("refused by the test", "NotAllowedError"));
+      };
     });
-    await page.mouse.click(400, 300);
+    await page.setViewportSize({ width: 1600, height: 1200 });
+    await page.mouse.click(800, 600);
     await page.waitForFunction(() => orvanePage.state === "waiting", null, deadline(20000));
     check(true, "a click on the final card gives a fresh page");
-    await page.mouse.click(400, 300);
+    await page.mouse.click(800, 600);
     await page.waitForFunction(() => orvanePage.frames > 5, null, deadline(40000));
     const fastStart = await page.evaluate(() => [orvanePage.frames, performance.now()]);
     await page.waitForTimeout(2000);
     const fastEnd = await page.evaluate(() => [orvanePage.frames, performance.now()]);
     const fastRate = (fastEnd[0] - fastStart[0]) * 1000 / (fastEnd[1] - fastStart[1]);
     check(fastRate > 50 && fastRate < 62, `on a 144 Hz screen the game flips ${fastRate.toFixed(1)} times a second`);
-    const locked = await page.evaluate(() => document.pointerLockElement !== null);
-    if (locked) {
-      await page.evaluate(() => document.exitPointerLock());
-      await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
-      check(true, "losing pointer lock as on Escape ends the game with the final card");
-    } else {
-      console.log("pointer lock was refused here: the lock-lost path is not tried");
+
+    // Without the lock the pointer's motion steers, scaled to the picture:
+    // 250 pixels of a canvas shown twice its size are 125 of the picture's.
+    check(await page.evaluate(() => document.pointerLockElement === null), "pointer lock was refused");
+    const unlockedBefore = await page.evaluate(shipColumn, ship);
+    for (let step = 1; step <= 10; ++step) {
+      await page.mouse.move(800 + step * 25, 600);
+      await page.waitForTimeout(30);
     }
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: path.join(shotsDir, "5-unlocked-after.png") });
+    const unlockedAfter = await page.evaluate(shipColumn, ship);
+    check(unlockedBefore > 0 && Math.abs(unlockedAfter - unlockedBefore - 125) <= 1,
+          `without pointer lock the ship follows the pointer (column ${unlockedBefore} to ${unlockedAfter})`);
+
+    // The browser takes pointer lock away on Escape and may keep the key to
+    // itself: a lock lost while the page has the focus ends the game all the same.
+    await page.evaluate(() => { window.orvaneRefuseLock = false; });
+    await page.mouse.click(1000, 600);
+    await page.waitForFunction(() => document.pointerLockElement !== null, null, deadline(5000));
+    check(true, "a click in play asks for pointer lock again");
+    await page.evaluate(() => document.exitPointerLock());
+    await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+    check(true, "losing pointer lock as on Escape ends the game with the final card");
     check(errors.length === 0, `no console errors${errors.length ? ": " + errors.join(" | ") : ""}`);
   } finally {
     await browser.close();
