@@ -2,6 +2,7 @@
 // game's loop blocks as it does everywhere; built with Asyncify, the flip and
 // Sleep hand control back to the browser until the next animation frame or
 // the end of the sleep, and events arrive meanwhile.
+#include <dinput.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -72,8 +73,8 @@ int DirectInputCode(const char* code) {
         int directInput;
     };
     static const Mapping kMappings[] = {
-        {"Escape", 0x01}, {"Digit1", 0x02}, {"Digit2", 0x03}, {"Digit3", 0x04},
-        {"Digit4", 0x05}, {"Digit5", 0x06}, {"Digit6", 0x07}, {"Space", 0x39},
+        {"Escape", DIK_ESCAPE}, {"Digit1", DIK_1}, {"Digit2", DIK_2}, {"Digit3", DIK_3},
+        {"Digit4", DIK_4},      {"Digit5", DIK_5}, {"Digit6", DIK_6}, {"Space", DIK_SPACE},
     };
     for (const Mapping& mapping : kMappings)
         if (std::strcmp(code, mapping.browser) == 0) return mapping.directInput;
@@ -140,7 +141,7 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
 // lost while the page keeps its focus is that Escape, which ends the game.
 EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void*) {
     if (!event->isActive && !ShouldHold() && web_page::HasFocus()) {
-        g_web.input.pressedSinceRead[0x01] = kDown;
+        g_web.input.pressedSinceRead[DIK_ESCAPE] = kDown;
     }
     return EM_FALSE;
 }
