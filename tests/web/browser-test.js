@@ -166,6 +166,12 @@ async function main() {
     const songAfter = await page.evaluate(() => orvanePage.song);
     check(songBefore !== null && songAfter !== songBefore, `key 3 starts another song (${songBefore} to ${songAfter})`);
 
+    const decoded = await page.evaluate(() => ({
+      samples: orvanePage.audio.samples.size,
+      songs: [...orvanePage.audio.songs.values()].filter((song) => song.buffer).length,
+    }));
+    check(decoded.samples === 3 && decoded.songs === 6,
+          `the three effects and six songs are decoded (${decoded.samples} and ${decoded.songs})`);
     const loop = await page.evaluate(() => {
       const source = orvanePage.audio.songSource;
       return source ? { loop: source.loop, end: source.loopEnd, rendered: source.buffer.duration } : null;
