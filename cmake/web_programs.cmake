@@ -33,6 +33,8 @@ target_link_options(orvane PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/bitmaps@/bitmaps"
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/sounds@/sounds"
+  # The page plays its songs from their renderings: the desktop's soundfont stays out.
+  "SHELL:--exclude-file *.sf2" "SHELL:--exclude-file *.sf2.notes"
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/icons@/icons")
 add_dependencies(orvane orvane_web_assets)
 

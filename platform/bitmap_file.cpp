@@ -1,5 +1,6 @@
 #include "bitmap_file.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "file_bytes.h"
@@ -21,12 +22,21 @@ constexpr uint32_t kBitFields = 3;
 
 // What the headers say, once they have been found consistent with the file.
 struct BmpLayout {
+    uint32_t infoSize = 0;
     int64_t width = 0;
     int64_t rows = 0;
+    bool topDown = false;
+    unsigned bitsPerPixel = 0;
     uint32_t compression = kUncompressed;
     uint32_t paletteEntries = 0;
     uint32_t pixelOffset = 0;
 };
+
+// Rows of uncompressed data are padded to four bytes.
+uint64_t RowBytes(const BmpLayout& layout) { return (uint64_t(layout.width) * layout.bitsPerPixel + 31) / 32 * 4; }
+
+// The largest headers, a full palette and the colour masks.
+constexpr uint64_t kMostHeaderBytes = 14 + 124 + 256 * 4 + 12;
 
 const char kRunsPastRow[] = "BMP run-length data reaches past the end of a row";
 const char kRunsPastPicture[] = "BMP run-length data reaches past the picture's last row";
@@ -86,8 +96,10 @@ bool CheckRunLengthData(const std::vector<uint8_t>& b, const BmpLayout& layout, 
 
 // Checks the headers ourselves before the decoder sees the file, so it is only
 // ever asked for a picture of the kind's size and never reads past the end of
-// the file, into the headers or off the palette.
-bool ValidateHeaders(const std::vector<uint8_t>& b, const PictureLimits& limits, std::string* why) {
+// the file, into the headers or off the palette. b holds the file's first
+// bytes, at least its headers when the file has them; fileSize is its size.
+bool ValidateHeaders(const std::vector<uint8_t>& b, uint64_t fileSize, const PictureLimits& limits,
+                     BmpLayout* out, std::string* why) {
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') {
         *why = "not a BMP file";
         return false;
@@ -95,12 +107,13 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, const PictureLimits& limits,
     BmpLayout layout;
     layout.pixelOffset = ReadU32(b, 10);
     const uint32_t infoSize = ReadU32(b, 14);
+    layout.infoSize = infoSize;
     if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 &&
         infoSize != 108 && infoSize != 124) {
         *why = "unknown BMP header size";
         return false;
     }
-    if (14 + uint64_t(infoSize) > b.size()) {
+    if (14 + uint64_t(infoSize) > fileSize) {
         *why = "truncated BMP header";
         return false;
     }
@@ -122,6 +135,8 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, const PictureLimits& limits,
         colorsUsed = ReadU32(b, 46);
     }
     layout.rows = height < 0 ? -height : height;
+    layout.topDown = height < 0;
+    layout.bitsPerPixel = bitsPerPixel;
     if (layout.width <= 0 || layout.rows == 0) {
         *why = "unreasonable BMP dimensions";
         return false;
@@ -159,7 +174,7 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, const PictureLimits& limits,
     }
     // The colour masks follow a 40-byte header and lie inside the longer ones.
     const uint64_t headerEnd = 14 + uint64_t(infoSize) + (compression == kBitFields && infoSize == 40 ? 12 : 0);
-    if (headerEnd > b.size()) {
+    if (headerEnd > fileSize) {
         *why = "truncated BMP header";
         return false;
     }
@@ -171,7 +186,7 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, const PictureLimits& limits,
     if (bitsPerPixel <= 8) {
         layout.paletteEntries = colorsUsed != 0 ? colorsUsed : 1u << bitsPerPixel;
         paletteEnd += uint64_t(layout.paletteEntries) * (infoSize == 12 ? 3 : 4);
-        if (paletteEnd > b.size()) {
+        if (paletteEnd > fileSize) {
             *why = "truncated BMP palette";
             return false;
         }
@@ -180,21 +195,58 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, const PictureLimits& limits,
         *why = "BMP pixel data begins inside its header or palette";
         return false;
     }
-    if (layout.pixelOffset >= b.size()) {
+    if (layout.pixelOffset >= fileSize) {
         *why = "BMP pixel data lies past the end of the file";
         return false;
     }
-    if (compression == kRunLength8 || compression == kRunLength4) return CheckRunLengthData(b, layout, why);
-    const uint64_t rowBytes = ((uint64_t(layout.width) * bitsPerPixel + 31) / 32) * 4;
-    if (layout.pixelOffset + rowBytes * uint64_t(layout.rows) > b.size()) {
+    // Run-length data has no size of its own: it is walked once the whole file is read.
+    const uint64_t rowBytes = RowBytes(layout);
+    if (compression != kRunLength8 && compression != kRunLength4 &&
+        layout.pixelOffset + rowBytes * uint64_t(layout.rows) > fileSize) {
         *why = "truncated BMP pixel data";
         return false;
     }
+    *out = layout;
     return true;
 }
 
-// The largest headers, a full palette and the colour masks.
-constexpr uint64_t kMostHeaderBytes = 14 + 124 + 256 * 4 + 12;
+bool IsRunLength(const BmpLayout& layout) {
+    return layout.compression == kRunLength8 || layout.compression == kRunLength4;
+}
+
+// Uncompressed 24- and 32-bit rows under the plain 40-byte header hold the
+// colours as they are, blue first. They are read a row at a time straight into
+// the picture, so that a slide at its largest is never held twice over.
+bool IsPlainTrueColour(const BmpLayout& layout) {
+    return layout.infoSize == 40 && layout.compression == kUncompressed &&
+           (layout.bitsPerPixel == 24 || layout.bitsPerPixel == 32);
+}
+
+bool ReadTrueColourRows(DataFile& file, const BmpLayout& layout, BitmapPixels* out, std::string* why) {
+    const size_t bytesPerPixel = layout.bitsPerPixel / 8;
+    const size_t rowBytes = size_t(RowBytes(layout));
+    std::vector<uint8_t> row(rowBytes);
+    std::vector<uint32_t> pixels(size_t(layout.width) * size_t(layout.rows));
+    for (int64_t r = 0; r < layout.rows; ++r) {
+        size_t got = 0;
+        if (!file.ReadAt(layout.pixelOffset + uint64_t(r) * rowBytes, row.data(), rowBytes, &got, why)) return false;
+        // The file shrank after it was measured.
+        if (got < rowBytes) {
+            *why = "truncated BMP pixel data";
+            return false;
+        }
+        const int64_t y = layout.topDown ? r : layout.rows - 1 - r;
+        uint32_t* into = pixels.data() + size_t(y) * size_t(layout.width);
+        for (int64_t x = 0; x < layout.width; ++x) {
+            const uint8_t* pixel = row.data() + size_t(x) * bytesPerPixel;
+            into[x] = uint32_t(pixel[2]) << 16 | uint32_t(pixel[1]) << 8 | pixel[0];
+        }
+    }
+    out->width = int(layout.width);
+    out->height = int(layout.rows);
+    out->pixels = std::move(pixels);
+    return true;
+}
 
 }  // namespace
 
@@ -213,7 +265,9 @@ PictureLimits LimitsOf(PictureKind kind) {
 }
 
 bool DecodeBitmapBytes(std::vector<uint8_t> bytes, PictureKind kind, BitmapPixels* out, std::string* why) {
-    if (!ValidateHeaders(bytes, LimitsOf(kind), why)) return false;
+    BmpLayout layout;
+    if (!ValidateHeaders(bytes, bytes.size(), LimitsOf(kind), &layout, why)) return false;
+    if (IsRunLength(layout) && !CheckRunLengthData(bytes, layout, why)) return false;
     return DecodeCheckedBitmap(std::move(bytes), out, why);
 }
 
@@ -274,12 +328,24 @@ bool DecodeUncompressedPixels(const std::vector<uint8_t>& bytes, BitmapPixels* o
 }
 
 bool DecodeBitmapFile(const std::string& path, PictureKind kind, BitmapPixels* out, std::string* why) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, LimitsOf(kind).maxFileBytes, &bytes, why)) return false;
-    if (bytes.empty()) {
+    const PictureLimits limits = LimitsOf(kind);
+    DataFile file;
+    if (!file.Open(path, limits.maxFileBytes, why)) return false;
+    if (file.Size() == 0) {
         *why = "empty BMP file";
         return false;
     }
+    // The headers first: they say whether the rest can be read in pieces.
+    std::vector<uint8_t> bytes(size_t(std::min<uint64_t>(file.Size(), kMostHeaderBytes)));
+    size_t got = 0;
+    if (!file.ReadAt(0, bytes.data(), bytes.size(), &got, why)) return false;
+    bytes.resize(got);
+    BmpLayout layout;
+    if (!ValidateHeaders(bytes, file.Size(), limits, &layout, why)) return false;
+    if (IsPlainTrueColour(layout)) return ReadTrueColourRows(file, layout, out, why);
+    bytes.resize(size_t(file.Size()));
+    if (!file.ReadAt(0, bytes.data(), bytes.size(), &got, why)) return false;
+    bytes.resize(got);
     return DecodeBitmapBytes(std::move(bytes), kind, out, why);
 }
 

@@ -5,31 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+DataFile::~DataFile() {
+    if (fd_ >= 0) close(fd_);
+}
 
-// Closes the descriptor on every way out.
-struct FileDescriptor {
-    int fd;
-    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-    ~FileDescriptor() {
-        if (fd >= 0) close(fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-};
-
-}  // namespace
-
-bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes, std::string* why) {
-    bytes->clear();
+bool DataFile::Open(const std::string& path, uint64_t maxBytes, std::string* why) {
     // Non-blocking, so that opening a FIFO does not wait for a writer.
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.fd < 0) {
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
         *why = "the file can't be opened";
         return false;
     }
     struct stat info;
-    if (fstat(file.fd, &info) != 0) {
+    if (fstat(fd_, &info) != 0) {
         *why = "the file can't be read";
         return false;
     }
@@ -42,21 +30,41 @@ bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8
         *why = "the file is larger than " + std::to_string(maxBytes) + " bytes";
         return false;
     }
-    fcntl(file.fd, F_SETFL, fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    size_ = uint64_t(info.st_size);
+    return true;
+}
+
+bool DataFile::ReadAt(uint64_t offset, uint8_t* into, size_t count, size_t* got, std::string* why) {
     // Only the size fstat gave is read: a file that grows meanwhile is cut
     // there, and one that shrinks ends where it ends.
-    bytes->resize(size_t(info.st_size));
+    if (offset >= size_) count = 0;
+    else if (count > size_ - offset) count = size_t(size_ - offset);
     size_t filled = 0;
-    while (filled < bytes->size()) {
-        ssize_t got = read(file.fd, bytes->data() + filled, bytes->size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
+    while (filled < count) {
+        ssize_t read = pread(fd_, into + filled, count - filled, off_t(offset + filled));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) {
             *why = "the file can't be read";
             return false;
         }
-        if (got == 0) break;
-        filled += size_t(got);
+        if (read == 0) break;
+        filled += size_t(read);
     }
-    bytes->resize(filled);
+    *got = filled;
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes, std::string* why) {
+    bytes->clear();
+    DataFile file;
+    if (!file.Open(path, maxBytes, why)) return false;
+    bytes->resize(size_t(file.Size()));
+    size_t got = 0;
+    if (!file.ReadAt(0, bytes->data(), bytes->size(), &got, why)) {
+        bytes->clear();
+        return false;
+    }
+    bytes->resize(got);
     return true;
 }

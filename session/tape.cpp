@@ -88,11 +88,13 @@ bool ParseTape(const std::string& text, const std::string& name, Tape* tape, std
     size_t start = 0;
     for (int number = 1; start < text.size(); ++number) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
+        if (end == std::string::npos && expect != Expect::Magic && expect != Expect::Game) {
             // The game writes whole lines; a line without its end was cut off.
             *note = name + ":" + std::to_string(number) + ": the recording is cut off here; it plays up to this line";
             break;
         }
+        // The header is read for what it is, whole or not.
+        if (end == std::string::npos) end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
         std::vector<std::string> fields = SplitFields(line);

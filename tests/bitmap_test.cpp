@@ -214,6 +214,24 @@ TEST_F(BitmapTest, MissingOrDamagedFilesGiveNullAndLeaveNothingBehind) {
     EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
+// Rows of an odd width carry padding to four bytes, which a row-by-row read
+// must step over at every depth it reads that way.
+TEST_F(BitmapTest, TrueColourRowsOfAnOddWidthKeepTheirPixels) {
+    TestPicture picture = SolidPicture(5, 3, 0);
+    for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = uint32_t(0x102030 * (i + 1)) & 0xF8FCF8;
+    for (int bits : {24, 32})
+        for (bool topDown : {false, true}) {
+            WriteBmp(scratch_.path() / "bitmaps" / "odd.bmp", picture, bits, topDown);
+            LPDIRECTDRAWSURFACE7 surface = LoadBitmapSurface("bitmaps\\odd.bmp");
+            ASSERT_NE(surface, nullptr) << bits;
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 5; ++x)
+                    EXPECT_EQ(surface->Pixels()[y * 5 + x], Packed(picture.At(x, y)))
+                        << bits << " bits, " << (topDown ? "top-down" : "bottom-up") << ", (" << x << ", " << y << ")";
+            surface->Release();
+        }
+}
+
 // Run-length data drawn as a decoder must: runs, literal runs with their
 // padding, a jump, and an early end that leaves the rest black.
 TEST_F(BitmapTest, RunLengthBitmapsAndBitFieldsDecodeToTheirPixels) {

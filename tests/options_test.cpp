@@ -273,6 +273,15 @@ TEST(HelpAndVersion, PrintAndStop) {
                               "--display N", "--mouse-speed F", "--version", kPath, "ORVANE_WINDOWED"})
         EXPECT_NE(help.text.find(named), std::string::npos) << named << " not in\n" << help.text;
 
+    // It fits a terminal of 80 columns.
+    size_t start = 0;
+    while (start < help.text.size()) {
+        size_t end = help.text.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the usage does not end its last line";
+        EXPECT_LE(end - start, 79u) << help.text.substr(start, end - start);
+        start = end + 1;
+    }
+
     EXPECT_EQ(Read({"-h"}).action, StartOptions::Action::ShowText);
 
     StartOptions version = Read({"--version"});

@@ -439,6 +439,8 @@ TEST_F(RecordingTest, DamagedOrForeignRecordingsAreRefusedWithTheirLine) {
     } cases[] = {
         {"", 1, "it is empty"},
         {"P6\n800 600\n", 1, "not an Orvane recording"},
+        {std::string("\x89PNG\r\n\x1a\0\0", 9), 1, "not an Orvane recording"},
+        {"orvane-recording 1", 2, "ends before it names its game version"},
         {"orvane-recording 2\ngame 1.0\n", 1, "format version 2 is unknown"},
         {"orvane-recording one\ngame 1.0\n", 1, "must be a whole number"},
         {"orvane-recording 1\nclock 5\n", 2, "names the game version"},

@@ -1,6 +1,7 @@
 // The real game's memory with every file it reads at its worst: each bitmap
-// as large as its kind allows, in the form that costs the most to hold, and
-// every sound as large as a sound may be. Hostile files in a download folder
+// as large as its kind allows, as run-length data (the form that costs the
+// most to decode: a small file, a whole palette, a picture made in memory),
+// and every sound as large as a sound may be. Hostile files in a download folder
 // must not cost the machine more than 300 MB.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -29,23 +30,6 @@ void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }
 void PutBig(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(uint8_t(value >> (8 * i)));
-}
-
-// 4096 x 4096 at 32 bits, uncompressed: the largest slide, and the one whose
-// file is as large as its picture.
-std::vector<uint8_t> LargestSlide() {
-    const uint32_t side = 4096, dataBytes = side * side * 4;
-    std::vector<uint8_t> out = {'B', 'M'};
-    PutLittle(out, 54 + dataBytes, 4);
-    PutLittle(out, 0, 4);
-    PutLittle(out, 54, 4);
-    for (uint32_t field : {40u, side, side}) PutLittle(out, field, 4);
-    PutLittle(out, 1, 2);
-    PutLittle(out, 32, 2);
-    for (uint32_t field : {0u, dataBytes, 2835u, 2835u, 0u, 0u}) PutLittle(out, field, 4);
-    out.reserve(out.size() + dataBytes);
-    for (uint32_t i = 0; i < side * side; ++i) PutLittle(out, 0x00C08040u + (i & 0xFF), 4);
-    return out;
 }
 
 // 32 MB of CD-quality stereo samples.
@@ -135,7 +119,7 @@ TEST(WorstFilesTest, TheGameWithEveryFileAtItsWorstStaysUnder300MB) {
                {"bitmaps/shipstill.bmp", "bitmaps/shipmove.bmp", "bitmaps/ufo.bmp", "bitmaps/ufo2.bmp",
                 "bitmaps/enemyexplode.bmp", "bitmaps/napalm.bmp", "bitmaps/bombpowerup.bmp",
                 "bitmaps/extragunpowerup.bmp", "bitmaps/rapidfirepowerup.bmp"});
-    WriteUnder(data, LargestSlide(),
+    WriteUnder(data, EncodeRawBmp(SolidRunLengthBmp(4096, 4096, 0x80C040)),
                {"bitmaps/background.bmp", "bitmaps/background2.bmp", "bitmaps/background3.bmp",
                 "bitmaps/background4.bmp"});
     WriteUnder(data, EncodeRawBmp(SolidRunLengthBmp(256, 256, 0x4080FF)), {"icons/icon106.bmp", "icons/icon108.bmp"});

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,14 +21,11 @@ constexpr double kDpadCountsPerSecond = 500.0;
 constexpr uint32_t kLongestStepMs = 100;
 constexpr int kSongCount = 6;
 
-struct CloseController {
-    void operator()(SDL_GameController* controller) const { SDL_GameControllerClose(controller); }
-};
-using Controller = std::unique_ptr<SDL_GameController, CloseController>;
-
 struct ControllerState {
     bool started = false;
-    std::vector<Controller> open;
+    // Closed when unplugged; SDL_Quit closes the rest, before this record's
+    // own end at exit, so the record holds them without owning them.
+    std::vector<SDL_GameController*> open;
     // The song the game plays, by its number key, and the shoulder presses not yet given to it.
     int currentSong = 1;
     int songSteps = 0;
@@ -40,29 +36,31 @@ struct ControllerState {
 ControllerState g_controllers;
 
 bool IsOpen(SDL_JoystickID id) {
-    for (const Controller& controller : g_controllers.open)
-        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get())) == id) return true;
+    for (SDL_GameController* controller : g_controllers.open)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)) == id) return true;
     return false;
 }
 
 void OpenController(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex) || IsOpen(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
     if (SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex))
-        g_controllers.open.emplace_back(controller);
+        g_controllers.open.push_back(controller);
 }
 
 void CloseController(SDL_JoystickID id) {
     auto& open = g_controllers.open;
-    open.erase(std::remove_if(open.begin(), open.end(),
-                              [id](const Controller& controller) {
-                                  return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get())) == id;
-                              }),
-               open.end());
+    for (auto it = open.begin(); it != open.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+            SDL_GameControllerClose(*it);
+            open.erase(it);
+            return;
+        }
+    }
 }
 
 bool AnyButton(SDL_GameControllerButton button) {
-    for (const Controller& controller : g_controllers.open)
-        if (SDL_GameControllerGetButton(controller.get(), button)) return true;
+    for (SDL_GameController* controller : g_controllers.open)
+        if (SDL_GameControllerGetButton(controller, button)) return true;
     return false;
 }
 
@@ -148,7 +146,7 @@ void AddControllerMouse(double* dx, double* dy, uint8_t buttons[4]) {
     g_controllers.timed = true;
     g_controllers.lastReadMs = now;
     double vx = 0, vy = 0;
-    for (const Controller& controller : g_controllers.open) Velocity(controller.get(), &vx, &vy);
+    for (SDL_GameController* controller : g_controllers.open) Velocity(controller, &vx, &vy);
     *dx += vx * elapsed / 1000.0;
     *dy += vy * elapsed / 1000.0;
     if (AnyButton(SDL_CONTROLLER_BUTTON_A)) buttons[0] = 0x80;

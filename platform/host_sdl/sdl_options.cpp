@@ -134,6 +134,12 @@ const EnvironmentSetting kEnvironment[] = {
          s.windowed = text != "0";
          return true;
      }},
+    // The variable players know from other SDL games.
+    {"SDL_SOUNDFONTS", "a soundfont file for the music, or several separated by ':'",
+     [](DesktopSettings& s, const std::string& text, std::string*) {
+         s.soundFonts = text;
+         return true;
+     }},
 };
 
 const Option* FindOption(const std::string& name) {
@@ -237,33 +243,40 @@ void ApplyEnvironment(const Environment& environment, DesktopSettings& settings,
     }
 }
 
-// One row of the usage: the name in a column of its own, the words wrapped
-// beside it to fit a terminal of 80 columns.
-std::string UsageRow(const std::string& name, const std::string& words) {
-    constexpr size_t kColumn = 32;
+// Words wrapped to fit a terminal of 80 columns, every line indented to
+// column; the opening fills the first line up to it, or has a line of its own
+// when it is too long for that.
+std::string Wrapped(const std::string& opening, const std::string& words, size_t column) {
     constexpr size_t kWidth = 79;
-    std::string row = "  " + name;
-    if (row.size() + 1 > kColumn) row += "\n" + std::string(kColumn, ' ');
-    else row.resize(kColumn, ' ');
-    size_t lineStart = row.rfind('\n') == std::string::npos ? 0 : row.rfind('\n') + 1;
+    const std::string indent(column, ' ');
+    std::string text;
+    std::string line = opening;
+    if (line.size() >= column) {
+        text = line + "\n";
+        line = indent;
+    } else {
+        line.resize(column, ' ');
+    }
+    bool empty = true;
     size_t at = 0;
-    bool first = true;
     while (at < words.size()) {
         size_t end = words.find(' ', at);
         if (end == std::string::npos) end = words.size();
         std::string word = words.substr(at, end - at);
         at = end + 1;
-        if (!first && row.size() - lineStart + 1 + word.size() > kWidth) {
-            row += "\n" + std::string(kColumn, ' ');
-            lineStart = row.size() - kColumn;
-            first = true;
+        if (!empty && line.size() + 1 + word.size() > kWidth) {
+            text += line + "\n";
+            line = indent;
+            empty = true;
         }
-        if (!first) row += ' ';
-        row += word;
-        first = false;
+        line += (empty ? "" : " ") + word;
+        empty = false;
     }
-    return row + "\n";
+    return text + line + "\n";
 }
+
+// One row of the usage: the name in a column of its own, the words beside it.
+std::string UsageRow(const std::string& name, const std::string& words) { return Wrapped("  " + name, words, 32); }
 
 std::string Usage(const SettingsFile& file) {
     std::string text =
@@ -278,13 +291,17 @@ std::string Usage(const SettingsFile& file) {
     text += UsageRow("--version", "print the version and exit");
     text += "\nSettings file: ";
     text += file.path.empty() ? std::string("none (neither XDG_CONFIG_HOME nor HOME is set)") : file.path;
-    text +=
-        "\n  One 'key = value' a line, the keys being the options' names without the\n"
-        "  dashes (scale = integer, windowed = yes); # starts a comment. The command\n"
-        "  line overrides it.\n\n"
-        "Environment:\n";
+    std::string keys;
+    for (const Option& option : kOptions) {
+        if (!option.inFile) continue;
+        if (!keys.empty()) keys += ", ";
+        keys += option.name;
+    }
+    text += "\n" + Wrapped("", "One 'key = value' a line, # starting a comment; the command line overrides it. "
+                               "The keys: " + keys + " (a switch takes yes or no). For example: "
+                               "scale = integer", 2) +
+            "\nEnvironment:\n";
     for (const EnvironmentSetting& variable : kEnvironment) text += UsageRow(variable.name, variable.help);
-    text += UsageRow("SDL_SOUNDFONTS", "a soundfont file for the music");
     return text;
 }
 

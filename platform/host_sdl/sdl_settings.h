@@ -20,6 +20,9 @@ struct DesktopSettings {
     int display = 0;
     // A multiplier on the mouse counts; at 1 each count moves the ship one pixel.
     double mouseSpeed = 1.0;
+    // The player's own soundfonts for the songs, paths separated by ':' or
+    // ';'; empty for the game's own.
+    std::string soundFonts;
     // A session's files: the recording made of it, the recording played back
     // in its place and the trace of its frames; empty when not asked for.
     std::string recordPath;

@@ -8,7 +8,6 @@
 
 #include "host_sound.h"
 #include "midi_duration.h"
-#include "sound_files.h"
 
 EM_JS(int, AudioOpen, (), { return orvanePage.audio.open() ? 1 : 0; });
 EM_JS(void, AudioClose, (), { orvanePage.audio.close(); });
@@ -45,17 +44,13 @@ public:
 
     void Close() override { AudioClose(); }
 
-    host::SoundId LoadSample(const std::string& path, std::string* why) override {
-        std::vector<uint8_t> bytes;
-        if (!ReadSoundFile(path, &bytes, why)) return 0;
+    host::SoundId LoadSample(const std::string&, const std::vector<uint8_t>& bytes, std::string*) override {
         host::SoundId id = ++lastId_;
         AudioLoadSample(int(id), bytes.data(), int(bytes.size()));
         return id;
     }
 
-    host::SoundId LoadSong(const std::string& path, std::string* why) override {
-        std::vector<uint8_t> bytes;
-        if (!ReadSoundFile(path, &bytes, why)) return 0;
+    host::SoundId LoadSong(const std::string& path, const std::vector<uint8_t>& bytes, std::string*) override {
         host::SoundId id = ++lastId_;
         AudioLoadSong(int(id), SongUrl(path).c_str(), MidiDurationSeconds(bytes));
         return id;

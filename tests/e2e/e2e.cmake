@@ -47,4 +47,8 @@ set_tests_properties(hostile_icon PROPERTIES LABELS window SKIP_RETURN_CODE 77 T
 
 # Natively on Wayland, under a Weston compositor of its own.
 add_test(NAME wayland COMMAND ${CMAKE_CURRENT_LIST_DIR}/wayland-test $<TARGET_FILE:orvane>)
-set_tests_properties(wayland PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 90)
+set_tests_properties(wayland PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 90)
+
+# The real game with hostile songs in place of its own.
+add_test(NAME hostile_songs_window COMMAND ${CMAKE_CURRENT_LIST_DIR}/hostile-songs-test $<TARGET_FILE:orvane>)
+set_tests_properties(hostile_songs_window PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 90)

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "host.h"
+#include "sdl_controller.h"
 #include "sdl_host.h"
 #include "sdl_settings.h"
 
@@ -134,6 +135,16 @@ TEST_F(ControllerTest, TheShouldersPressTheNextOrPreviousSongsKeyForOneRead) {
     Reading twice = Read();
     EXPECT_EQ(twice.keys[DIK_3], 0x80);
     EXPECT_EQ(twice.keys[DIK_2], 0);
+
+    // A song chosen on the keyboard is where the next step starts: with keys 2
+    // and 5 down the game plays 5, so the next song is 6.
+    uint8_t keyboard[256] = {};
+    keyboard[DIK_2] = keyboard[DIK_5] = 0x80;
+    sdl_host::AddControllerKeys(keyboard);
+    Tap(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    Reading next = Read();
+    EXPECT_EQ(next.keys[DIK_6], 0x80);
+    EXPECT_EQ(next.keys[DIK_4], 0);
 }
 
 TEST_F(ControllerTest, TheStickAndTheDpadMoveFasterWithDeflectionAndFollowTheMouseSpeed) {

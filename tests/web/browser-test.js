@@ -103,15 +103,12 @@ async function main() {
     const state = () => page.evaluate(() => orvanePage.state);
     // Every file the page loads, and its size: the whole page must stay under 15 MB.
     const served = new Map();
-    page.on("response", async (response) => {
-      // A reload's files may come back as 304, from the browser's cache.
-      if (response.status() !== 200) return;
-      try {
-        served.set(new URL(response.url()).pathname, (await response.body()).length);
-      } catch (error) {
-        errors.push(`${response.url()}: ${error.message}`);
-      }
-    });
+    const measure = async (response) => {
+      const length = await response.headerValue("content-length");
+      if (length === null) errors.push(`${response.url()} came without its length`);
+      else served.set(new URL(response.url()).pathname, Number(length));
+    };
+    page.on("response", measure);
 
     const loadStart = Date.now();
     await page.goto(url);
@@ -189,6 +186,8 @@ async function main() {
       total += bytes;
     }
     check(served.has("/orvane.wasm") && total < 15 * 1024 * 1024, `the whole page is ${total} bytes, under 15 MB`);
+    // The next page comes partly from the browser's cache.
+    page.off("response", measure);
 
     // The second game runs on a screen of 144 animation frames a second, in a
     // window twice the picture's size, and the browser refuses pointer lock
