@@ -27,8 +27,6 @@ SessionWatcher::SessionWatcher(OutputFile trace, OutputFile recording, TakeSound
     if (recording_) tape_ = std::make_unique<TapeWriter>(recording_.get());
 }
 
-SessionWatcher::~SessionWatcher() = default;
-
 void SessionWatcher::Clock(uint32_t milliseconds) {
     // The first reading seeds the game's random numbers.
     if (!seedSeen_) {

@@ -21,7 +21,6 @@ public:
     // Either file may be null. A live session flushes its trace after every
     // frame; a headless one leaves that to the end.
     SessionWatcher(OutputFile trace, OutputFile recording, TakeSounds takeSounds, bool flushEveryFrame);
-    ~SessionWatcher() override;
 
     // After the game has ended: the last frame's trace line, the recording's
     // end line. False with the reason when a file could not be written.

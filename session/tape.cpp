@@ -81,6 +81,7 @@ std::string CheckOrder(const Tape& tape, const TapeRecord& record) {
 }  // namespace
 
 bool ParseTape(const std::string& text, const std::string& name, Tape* tape, std::string* error, std::string* note) {
+    note->clear();
     Tape parsed;
     parsed.name = name;
     LineReader reader{name, &parsed, error};
@@ -127,7 +128,6 @@ bool ParseTape(const std::string& text, const std::string& name, Tape* tape, std
             if (fields.size() != 2 || !ParseInteger(fields[1], true, 10, -255, 255, &code))
                 return reader.Fail(number, "an end line is 'end <exit code>'");
             parsed.ended = true;
-            parsed.exitCode = int(code);
             expect = Expect::Nothing;
             continue;
         }
@@ -141,6 +141,8 @@ bool ParseTape(const std::string& text, const std::string& name, Tape* tape, std
     if (expect == Expect::Magic)
         return reader.Fail(1, std::string("not an Orvane recording: it is empty"));
     if (expect == Expect::Game) return reader.Fail(2, "the recording ends before it names its game version");
+    if (note->empty() && !parsed.ended)
+        *note = name + ": the recording stops without its end line; it plays up to where it stops";
     *tape = std::move(parsed);
     return true;
 }

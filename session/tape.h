@@ -28,12 +28,12 @@ struct Tape {
     std::string gameVersion;
     std::vector<TapeRecord> records;
     bool ended = false;  // an end line closes it; without one it was cut off
-    int exitCode = 0;    // the game's, when ended
 };
 
 // Reads a recording. On damage, returns false with "<name>:<line>: <what is
 // wrong>" in *error. A last line without its newline is where a killed game's
-// recording was cut: it is left out and *note says so.
+// recording was cut: it is left out and *note says so, as it does for a
+// recording that stops without its end line.
 bool ParseTape(const std::string& text, const std::string& name, Tape* tape, std::string* error, std::string* note);
 bool ReadTapeFile(const std::string& path, Tape* tape, std::string* error, std::string* note);
 

@@ -427,6 +427,7 @@ TEST_F(RecordingTest, ATruncatedRecordingPlaysUpToWhereItEnds) {
         EXPECT_EQ(whole, std::vector<std::string>(live.begin(), live.begin() + long(whole.size())));
         bool midLine = text[cut - 1] != '\n';
         EXPECT_EQ(run.output.find("cut off") != std::string::npos, midLine) << run.output;
+        EXPECT_EQ(run.output.find("stops without its end line") != std::string::npos, !midLine) << run.output;
     }
 }
 

@@ -48,18 +48,6 @@ bool OpenSessionFiles(const sdl_host::DesktopSettings& settings, SessionFiles* f
         if (!note.empty()) std::fprintf(stderr, "orvane: %s\n", note.c_str());
         files->player = std::make_unique<TapePlayer>(std::move(tape), true);
     }
-    if (!settings.recordPath.empty()) {
-        Existing existing = settings.forceRecord ? Existing::Replace : Existing::Refuse;
-        files->recording = OpenOutputFile(settings.recordPath, existing, why);
-        if (!files->recording && *why == "already exists") {
-            *why = settings.recordPath + " already exists; give --force to record over it";
-            return false;
-        }
-        if (!files->recording) {
-            *why = "the recording " + settings.recordPath + " " + *why;
-            return false;
-        }
-    }
     if (!settings.tracePath.empty()) {
         files->trace = OpenOutputFile(settings.tracePath, Existing::Replace, why);
         if (!files->trace) {
@@ -73,6 +61,19 @@ bool OpenSessionFiles(const sdl_host::DesktopSettings& settings, SessionFiles* f
         files->takeSounds = [log](std::vector<std::string>* samples, std::vector<std::string>* songs) {
             log->Take(samples, songs);
         };
+    }
+    // Last, so that a refusal above leaves no new recording behind to refuse the next try.
+    if (!settings.recordPath.empty()) {
+        Existing existing = settings.forceRecord ? Existing::Replace : Existing::Refuse;
+        files->recording = OpenOutputFile(settings.recordPath, existing, why);
+        if (!files->recording && *why == "already exists") {
+            *why = settings.recordPath + " already exists; give --force to record over it";
+            return false;
+        }
+        if (!files->recording) {
+            *why = "the recording " + settings.recordPath + " " + *why;
+            return false;
+        }
     }
     return true;
 }

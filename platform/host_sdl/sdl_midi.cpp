@@ -19,9 +19,11 @@ namespace {
 constexpr double kFullVolumeGain = 0.3;
 // FluidSynth renders and runs its timers in blocks of this many frames.
 constexpr int kBlockFrames = 64;
-// A song's start sends a few dozen events at once; thousands in one block
+// The game's songs send at most 35 events at once; thousands in one block
 // come only from a file made to stall the mixer, and wait for later blocks.
-constexpr int kEventsPerBlock = 256;
+// At this many a block, a storm of notes still renders well within the
+// mixer's buffer.
+constexpr int kEventsPerBlock = 64;
 // The tempo a song has until its first tempo event: 120 quarters a minute.
 constexpr uint32_t kDefaultTempo = 500000;
 
@@ -208,9 +210,10 @@ bool MidiSongPlayer::Open(const SoundFontChoice& choice, std::string* why) {
         return false;
     }
     // A song with more notes at once than the synthesizer has voices would
-    // write a warning for every note it drops; the reports that matter are
-    // the sound layer's own.
+    // have FluidSynth write a line for every note it drops; the reports
+    // that matter are the sound layer's own.
     fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
     settings_ = new_fluid_settings();
     if (settings_ == nullptr) {
         *why = "FluidSynth could not make its settings";
@@ -302,8 +305,8 @@ int MidiSongPlayer::LoadWholeSoundFont() {
 }
 
 // Read now, so that no render waits for an instrument, and kept when a
-// restart's reset lets go of them for a moment.
-// A part of a soundfont lacks the presets no song plays, the reset's own among them.
+// restart's reset lets go of them for a moment. A part of a soundfont lacks
+// the presets no song plays, the reset's own among them: those are passed over.
 void MidiSongPlayer::PinPresets(int soundFont, const std::set<std::pair<int, int>>& presets) {
     fluid_sfont_t* font = fluid_synth_get_sfont_by_id(synth_, soundFont);
     for (const auto& preset : presets)

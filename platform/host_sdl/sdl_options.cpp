@@ -142,6 +142,20 @@ const EnvironmentSetting kEnvironment[] = {
      }},
 };
 
+// What a player typed, quoted in a message: cut short, with control bytes
+// shown as '?', so that a stray binary file or a huge line can't flood the
+// terminal or drive it.
+std::string Quoted(const std::string& text) {
+    constexpr size_t kShown = 40;
+    std::string shown;
+    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        shown += c < 0x20 || c == 0x7F ? '?' : text[i];
+    }
+    if (text.size() > kShown) shown += "...";
+    return "'" + shown + "'";
+}
+
 const Option* FindOption(const std::string& name) {
     for (const Option& option : kOptions)
         if (name == option.name) return &option;
@@ -186,7 +200,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
     }
     const Option* option = FindOption(key);
     if (option == nullptr) {
-        *why = "unknown setting '" + key + "'";
+        *why = "unknown setting " + Quoted(key);
         return false;
     }
     if (!option->inFile) {
@@ -196,7 +210,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
     if (option->setSwitch != nullptr) {
         bool on = false;
         if (!ReadSwitch(value, &on)) {
-            *why = "bad value '" + value + "' for " + key + ": expected yes or no";
+            *why = "bad value " + Quoted(value) + " for " + key + ": expected yes or no";
             return false;
         }
         option->setSwitch(settings, on);
@@ -204,7 +218,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
     }
     std::string reason;
     if (!option->setValue(settings, value, &reason)) {
-        *why = "bad value '" + value + "' for " + key + ": " + reason;
+        *why = "bad value " + Quoted(value) + " for " + key + ": " + reason;
         return false;
     }
     return true;
@@ -216,7 +230,9 @@ void ApplyFile(const SettingsFile& file, DesktopSettings& settings, std::vector<
         warnings->push_back(file.path + ": the settings file is passed over: " + file.why);
         return;
     }
-    size_t start = 0;
+    // Editors on some systems begin a UTF-8 file with a byte-order mark.
+    const std::string bom = "\xEF\xBB\xBF";
+    size_t start = file.text.compare(0, bom.size(), bom) == 0 ? bom.size() : 0;
     for (int number = 1; start <= file.text.size(); ++number) {
         size_t end = file.text.find('\n', start);
         if (end == std::string::npos) end = file.text.size();
@@ -238,7 +254,7 @@ void ApplyEnvironment(const Environment& environment, DesktopSettings& settings,
         if (!value || value->empty()) continue;
         std::string why;
         if (!variable.set(settings, *value, &why))
-            warnings->push_back(std::string(variable.name) + ": bad value '" + *value + "': " + why +
+            warnings->push_back(std::string(variable.name) + ": bad value " + Quoted(*value) + ": " + why +
                                 "; it is passed over");
     }
 }
@@ -302,6 +318,8 @@ std::string Usage(const SettingsFile& file) {
                                "scale = integer", 2) +
             "\nEnvironment:\n";
     for (const EnvironmentSetting& variable : kEnvironment) text += UsageRow(variable.name, variable.help);
+    // SDL's own choice of display system, which a player may want; not a setting of ours.
+    text += UsageRow("SDL_VIDEODRIVER", "wayland or x11: the display system, where both are there");
     return text;
 }
 
@@ -355,11 +373,11 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
             showVersion = true;
             continue;
         }
-        if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument '" + argument + "'");
+        if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument " + Quoted(argument));
         size_t equals = argument.find('=');
         std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
         const Option* option = FindOption(name);
-        if (option == nullptr) return Refuse("unknown option '--" + name + "'");
+        if (option == nullptr) return Refuse("unknown option " + Quoted("--" + name));
         if (option->setSwitch != nullptr) {
             if (equals != std::string::npos) return Refuse("option '--" + name + "' takes no value");
             option->setSwitch(options.settings, true);
@@ -371,7 +389,7 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
         else return Refuse("option '--" + name + "' needs a value: " + option->value);
         std::string why;
         if (!option->setValue(options.settings, value, &why))
-            return Refuse("bad value '" + value + "' for --" + name + ": " + why);
+            return Refuse("bad value " + Quoted(value) + " for --" + name + ": " + why);
     }
     if (help || showVersion) {
         StartOptions shown;

@@ -193,14 +193,16 @@ int main(int argc, char** argv) {
         trace = OpenOutputFile(options.trace, Existing::Replace, &why);
         if (!trace) return Fail("the trace " + options.trace + " " + why);
     }
+    std::error_code error;
+    if (!options.shots.empty() && !std::filesystem::create_directories(options.shots, error) && error)
+        return Fail("can't make the folder " + options.shots + ": " + error.message());
+
+    // Last, so that a refusal above leaves no new recording behind.
     OutputFile recording;
     if (!options.record.empty()) {
         recording = OpenOutputFile(options.record, Existing::Refuse, &why);
         if (!recording) return Fail("the recording " + options.record + " " + why);
     }
-    std::error_code error;
-    if (!options.shots.empty() && !std::filesystem::create_directories(options.shots, error) && error)
-        return Fail("can't make the folder " + options.shots + ": " + error.message());
 
     SessionWatcher watcher(std::move(trace), std::move(recording), TakeHeadlessSounds, false);
     seam::SetWatcher(&watcher);
