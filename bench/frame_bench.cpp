@@ -23,7 +23,7 @@
 #include "rules/hits.h"
 #include "rules/powerups.h"
 #include "rules/weapons.h"
-#include "software_present.h"
+#include "host_sdl/sdl_picture_scaler.h"
 
 // Every C++ allocation of the process is counted, so that a benchmark can
 // show how many its timed work makes.
@@ -136,14 +136,21 @@ private:
 
 void HeavyFrame(benchmark::State& state) { HeavyPlay(state).Run(); }
 
+// The desktop host's present on a machine without a GPU: its scaler fits
+// the picture into a 1920 x 1080 32-bit framebuffer with the linear filter,
+// as the game's default settings ask.
 void HeavyFramePresented(benchmark::State& state) {
-    SoftwarePresent screen(kWidth, kHeight);
-    if (!screen.Ready()) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
+    constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+    std::vector<uint32_t> framebuffer(size_t(kScreenWidth) * kScreenHeight);
+    sdl_host::PictureScaler scaler;
+    scaler.Configure(kWidth, kHeight,
+                     sdl_host::PlacePicture(kScreenWidth, kScreenHeight, kWidth, kHeight, sdl_host::Scaling::Fit),
+                     false, sdl_host::PixelFormat32{16, 8, 0, 0});
     HeavyPlay play(state);
-    headless::SetPresentHook([&screen](const uint16_t* pixels, int, int) { screen.Present(pixels); });
+    headless::SetPresentHook([&](const uint16_t* pixels, int, int) {
+        scaler.Draw(pixels, framebuffer.data(), kScreenWidth);
+        benchmark::DoNotOptimize(framebuffer.data());
+    });
     play.Run();
 }
 

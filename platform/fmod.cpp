@@ -34,6 +34,7 @@ struct SoundLibrary {
     std::vector<std::unique_ptr<FSOUND_SAMPLE>> samples;
     std::vector<std::unique_ptr<FMUSIC_MODULE>> songs;
     FMUSIC_MODULE* playingSong = nullptr;
+    int mixRate = 0;
 };
 
 // Never destroyed: a game whose start-up fails leaves its sound to the end of
@@ -58,10 +59,15 @@ bool IsLive(const std::vector<std::unique_ptr<Record>>& records, const Record* h
 
 int ClampToByte(int value) { return std::clamp(value, 0, 255); }
 
-// Resolves a game file name and hands it to one of the output's loaders.
-// Returns 0 after reporting why the file gave no sound.
-template <typename Loader>
-host::SoundId LoadFile(const char* name, bool (*fileIsWhole)(const std::string&, std::string*), Loader load) {
+using ReadFile = bool (*)(const std::string&, std::vector<uint8_t>*, std::string*);
+using CheckBytes = bool (*)(const std::vector<uint8_t>&, std::string*);
+using LoadBytes = host::SoundId (host::SoundOutput::*)(const std::string&, const std::vector<uint8_t>&,
+                                                        std::string*);
+
+// Resolves a game file name, reads and checks the file once, and hands the
+// checked bytes to one of the output's loaders. Returns 0 after reporting
+// why the file gave no sound.
+host::SoundId LoadFile(const char* name, ReadFile read, CheckBytes check, LoadBytes load) {
     if (!Library().output || name == nullptr) return 0;
     std::string path = ResolveDataPath(name);
     if (path.empty()) {
@@ -69,13 +75,20 @@ host::SoundId LoadFile(const char* name, bool (*fileIsWhole)(const std::string&,
         return 0;
     }
     std::string why;
-    if (!fileIsWhole(path, &why)) {
-        host::ReportProblem("cannot load sound file " + path + ": " + why);
-        return 0;
-    }
-    host::SoundId id = load(*Library().output, path, &why);
+    std::vector<uint8_t> bytes;
+    host::SoundId id = 0;
+    if (read(path, &bytes, &why) && check(bytes, &why)) id = (*Library().output.*load)(path, bytes, &why);
     if (id == 0) host::ReportProblem("cannot load sound file " + path + ": " + why);
     return id;
+}
+
+bool CheckWave(const std::vector<uint8_t>& bytes, std::string* why) {
+    return CheckWaveBytes(bytes, Library().mixRate, why);
+}
+
+bool CheckMidi(const std::vector<uint8_t>& bytes, std::string* why) {
+    MidiSong song;
+    return ParseMidiBytes(bytes, &song, why);
 }
 
 }  // namespace
@@ -95,6 +108,7 @@ signed char FSOUND_Init(int mixRate, int maxSoftwareChannels, unsigned int) {
         return 0;
     }
     library.output = std::move(output);
+    library.mixRate = mixRate;
     return 1;
 }
 
@@ -111,8 +125,7 @@ void FSOUND_Close() {
 // Every slot index is as good as a free one, since slots never run out; samples
 // are read whole from their files and always play once, whatever the mode.
 FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* name, unsigned int, int, int) {
-    host::SoundId id = LoadFile(name, CheckWaveFile, [](host::SoundOutput& output, const std::string& path,
-                                                        std::string* why) { return output.LoadSample(path, why); });
+    host::SoundId id = LoadFile(name, ReadSampleFile, CheckWave, &host::SoundOutput::LoadSample);
     if (id == 0) return nullptr;
     auto& samples = Library().samples;
     samples.push_back(std::make_unique<FSOUND_SAMPLE>(FSOUND_SAMPLE{id, kMaxVolume, kCentrePan}));
@@ -134,8 +147,7 @@ int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample) {
 }
 
 FMUSIC_MODULE* FMUSIC_LoadSong(const char* name) {
-    host::SoundId id = LoadFile(name, CheckMidiFile, [](host::SoundOutput& output, const std::string& path,
-                                                        std::string* why) { return output.LoadSong(path, why); });
+    host::SoundId id = LoadFile(name, ReadSongFile, CheckMidi, &host::SoundOutput::LoadSong);
     if (id == 0) return nullptr;
     auto& songs = Library().songs;
     songs.push_back(std::make_unique<FMUSIC_MODULE>(FMUSIC_MODULE{id, kMaxVolume}));

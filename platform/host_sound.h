@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -22,9 +23,10 @@ public:
     // Stops everything and frees every sample and song still loaded.
     virtual void Close() = 0;
 
-    // Both return 0 with the reason when the file can't be read or decoded.
-    virtual SoundId LoadSample(const std::string& path, std::string* why) = 0;
-    virtual SoundId LoadSong(const std::string& path, std::string* why) = 0;
+    // Both take the file's bytes, already checked by the sound layer, and its
+    // path for naming it; 0 with the reason when they can't be decoded.
+    virtual SoundId LoadSample(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) = 0;
+    virtual SoundId LoadSong(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) = 0;
 
     // Plays a sample once on the channel given, or on any free one for -1;
     // volume 0-255, pan 0 (left) to 255 (right). Returns the channel or -1.

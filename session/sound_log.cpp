@@ -12,13 +12,13 @@ public:
     bool Open(int mixRate, int channels, std::string* why) override { return output_->Open(mixRate, channels, why); }
     void Close() override { output_->Close(); }
 
-    host::SoundId LoadSample(const std::string& path, std::string* why) override {
-        host::SoundId id = output_->LoadSample(path, why);
+    host::SoundId LoadSample(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) override {
+        host::SoundId id = output_->LoadSample(path, bytes, why);
         if (id != 0) log_->NoteLoaded(id, path);
         return id;
     }
-    host::SoundId LoadSong(const std::string& path, std::string* why) override {
-        host::SoundId id = output_->LoadSong(path, why);
+    host::SoundId LoadSong(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) override {
+        host::SoundId id = output_->LoadSong(path, bytes, why);
         if (id != 0) log_->NoteLoaded(id, path);
         return id;
     }

@@ -21,11 +21,11 @@ const char* const kSongFiles[] = {"sounds/heynow.mid",          "sounds/letsroll
                                   "sounds/synthesizer.mid",     "sounds/triumph.mid",
                                   "sounds/amazoniankiller.mid", "sounds/runawayherehecomes.mid"};
 
-// The smallest files the recording output takes for a sample and a song: it
-// checks their chunks, not their sound.
+// The smallest files the sound layer takes for a sample and a song: a
+// silent sample, and a song of one quarter note's rest.
 const char kSilentWave[] = "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0"
                            "data\0\0\0\0";
-const char kEmptySong[] = "MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xff\x2f\0";
+const char kRestSong[] = "MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\x60\xff\x2f\0";
 
 void WriteBytes(const fs::path& path, const char* bytes, size_t size) {
     std::ofstream(path, std::ios::binary).write(bytes, std::streamsize(size));
@@ -41,7 +41,7 @@ protected:
         previousDir_ = fs::current_path();
         fs::create_directory(dir_ / "sounds");
         for (const char* file : kSampleFiles) WriteBytes(dir_ / file, kSilentWave, sizeof kSilentWave - 1);
-        for (const char* file : kSongFiles) WriteBytes(dir_ / file, kEmptySong, sizeof kEmptySong - 1);
+        for (const char* file : kSongFiles) WriteBytes(dir_ / file, kRestSong, sizeof kRestSong - 1);
         fs::current_path(dir_);
         headless::ClearSoundLog();
     }

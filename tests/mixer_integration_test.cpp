@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_files.h"
 #include "host_sdl/sdl_sound.h"
 #include "midi.hpp"
 
@@ -67,6 +68,7 @@ private:
     bool hadOld_ = false;
 };
 
+
 std::vector<fs::path> GeneratedSounds() {
     std::vector<fs::path> files;
     std::error_code error;
@@ -92,6 +94,33 @@ constexpr int kAudiblePeak = 1000;
 // Up to three seconds of mixed sound per file; songs may open on a short rest.
 constexpr long kFramesToListen = 3 * 44100;
 
+// One loud chord at its start, then a rest of the quarters given.
+std::vector<uint8_t> ChordProbe(int restQuarters) {
+    fs::path probe = fs::temp_directory_path() / ("orvane-chord-probe-" + std::to_string(getpid()) + ".mid");
+    MidiTrack track("probe");
+    track.tempo(120);
+    track.program(0, 0);
+    for (int pitch : {48, 55, 60, 64}) track.note(0, kTicksPerQuarter / 2, 0, pitch, 127);
+    track.endAt(restQuarters * kTicksPerQuarter);
+    std::vector<uint8_t> bytes;
+    if (writeMidiFile(probe.string(), {track})) bytes = ReadTestFile(probe.string());
+    fs::remove(probe);
+    return bytes;
+}
+
+// The soundfont and the instruments of the songs loaded load on a thread of
+// their own while the disk driver mixes seconds of silence: once a loaded
+// song is heard, everything is in. The song given plays until then.
+void AwaitInstruments(host::SoundOutput& output, Capture& capture, host::SoundId song) {
+    capture.Reset();
+    output.PlaySong(song, 255);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (capture.peak < kAudiblePeak && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    output.StopSongs();
+    ASSERT_GE(capture.peak, kAudiblePeak) << "no song was ever heard";
+}
+
 TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
     std::vector<fs::path> files = GeneratedSounds();
     if (files.empty()) GTEST_SKIP() << "no generated sounds in " << fs::absolute("sounds");
@@ -106,14 +135,24 @@ TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
     ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
     Capture capture;
     Mix_SetPostMix(&Capture::Measure, &capture);
-
+    // All are loaded first, as the game loads them.
+    std::vector<host::SoundId> ids;
     for (const fs::path& file : files) {
+        std::vector<uint8_t> bytes = ReadTestFile(file.string());
+        host::SoundId id = file.extension() == ".mid" ? output->LoadSong(file.string(), bytes, &why)
+                                                      : output->LoadSample(file.string(), bytes, &why);
+        ASSERT_NE(id, 0u) << file << ": " << why;
+        ids.push_back(id);
+    }
+    auto firstSong = std::find_if(files.begin(), files.end(), [](const fs::path& f) { return f.extension() == ".mid"; });
+    ASSERT_NE(firstSong, files.end());
+    AwaitInstruments(*output, capture, ids[size_t(firstSong - files.begin())]);
+
+    for (size_t i = 0; i < files.size(); ++i) {
+        const fs::path& file = files[i];
         SCOPED_TRACE(file.string());
         bool isSong = file.extension() == ".mid";
-        host::SoundId id = isSong ? output->LoadSong(file.string(), &why)
-                                  : output->LoadSample(file.string(), &why);
-        ASSERT_NE(id, 0u) << why;
-
+        host::SoundId id = ids[i];
         capture.Reset();
         if (isSong)
             output->PlaySong(id, 255);
@@ -139,23 +178,16 @@ TEST(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
     ScopedEnv diskFile("SDL_DISKAUDIOFILE", "/dev/null");
     ScopedEnv diskDelay("SDL_DISKAUDIODELAY", "0");
 
-    fs::path probe = fs::temp_directory_path() / ("orvane-restart-probe-" + std::to_string(getpid()) + ".mid");
-    MidiTrack track("probe");
-    track.tempo(120);
-    track.program(0, 0);
-    for (int pitch : {48, 55, 60, 64}) track.note(0, kTicksPerQuarter / 2, 0, pitch, 127);
-    track.endAt(20 * kTicksPerQuarter);
-    ASSERT_TRUE(writeMidiFile(probe.string(), {track}));
-
     std::unique_ptr<host::SoundOutput> output = host::CreateMixerSoundOutput();
     std::string why;
     ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
     Capture capture;
     Mix_SetPostMix(&Capture::Measure, &capture);
-    host::SoundId song = output->LoadSong(probe.string(), &why);
-    fs::remove(probe);
+    host::SoundId song = output->LoadSong("restart-probe.mid", ChordProbe(20), &why);
     ASSERT_NE(song, 0u) << why;
+    AwaitInstruments(*output, capture, song);
 
+    capture.Reset();
     output->PlaySong(song, 255);
     ListenUntil(capture, 3 * 44100);
     int chordPeak = capture.peak;

@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
                      s.display = 1;
                      s.mouseSpeed = 2;
                  }},
+        GoodCase{"a file that begins with a byte-order mark", {}, "\xEF\xBB\xBFwindowed = yes", {},
+                 [](DesktopSettings& s) { s.windowed = true; }},
         GoodCase{"fullscreen = no in the file", {}, "fullscreen = no", {},
                  [](DesktopSettings& s) { s.windowed = true; }},
         GoodCase{"the command line over the file, key by key",
@@ -170,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"--mouse-speed", "1,5"}, "for --mouse-speed"},
                       RefusedCase{{"--mouse-speed", "1e9"}, "for --mouse-speed"},
                       RefusedCase{{"--mouse-speed"}, "needs a value"},
-                      RefusedCase{{"--windowed=yes"}, "takes no value"}));
+                      RefusedCase{{"--windowed=yes"}, "takes no value"},
+                      // What was typed is quoted short and without control bytes, on one line.
+                      RefusedCase{{"--bo\ngus\x1b[2J"}, "'--bo?gus?[2J'"},
+                      RefusedCase{{std::string(300, 'x')}, "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"}));
 
 struct BadLineCase {
     std::string text;
@@ -188,6 +193,7 @@ TEST_P(BadSettingsLine, WarnsOnceAndKeepsTheDefault) {
     ASSERT_EQ(options.warnings.size(), 1u);
     const std::string& warning = options.warnings[0];
     EXPECT_EQ(warning.find(std::string(kPath) + ":" + std::to_string(c.line) + ": "), 0u) << warning;
+    EXPECT_LT(warning.size(), 200u) << warning;
     EXPECT_NE(warning.find(c.named), std::string::npos) << warning;
     DesktopSettings expected;
     expected.display = 1;
@@ -204,7 +210,9 @@ INSTANTIATE_TEST_SUITE_P(EachBadLine, BadSettingsLine,
                                            BadLineCase{"windowed = maybe", 2, "expected yes or no"},
                                            BadLineCase{"windowed =", 2, "bad value '' for windowed"},
                                            BadLineCase{"mouse-speed = fast", 2, "for mouse-speed"},
-                                           BadLineCase{"help = yes", 2, "unknown setting 'help'"}));
+                                           BadLineCase{"help = yes", 2, "unknown setting 'help'"},
+                                           BadLineCase{"sca\x1b[31mle = fit", 2, "unknown setting 'sca?[31mle'"},
+                                           BadLineCase{"display = " + std::string(5000, '9'), 2, "99..."}));
 
 TEST(SettingsFileRead, AnUnreadableFileIsNamedAndTheDefaultsPlay) {
     SettingsFile file = NoFile();
@@ -272,6 +280,15 @@ TEST(HelpAndVersion, PrintAndStop) {
     for (const char* named : {"--windowed", "--fullscreen", "--scale fit|integer|stretch", "--filter linear|nearest",
                               "--display N", "--mouse-speed F", "--version", kPath, "ORVANE_WINDOWED"})
         EXPECT_NE(help.text.find(named), std::string::npos) << named << " not in\n" << help.text;
+
+    // It fits a terminal of 80 columns.
+    size_t start = 0;
+    while (start < help.text.size()) {
+        size_t end = help.text.find('\n', start);
+        ASSERT_NE(end, std::string::npos) << "the usage does not end its last line";
+        EXPECT_LE(end - start, 79u) << help.text.substr(start, end - start);
+        start = end + 1;
+    }
 
     EXPECT_EQ(Read({"-h"}).action, StartOptions::Action::ShowText);
 

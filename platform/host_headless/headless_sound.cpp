@@ -43,11 +43,11 @@ public:
         Record({SoundEvent::Kind::Close, ""});
     }
 
-    host::SoundId LoadSample(const std::string& path, std::string*) override {
+    host::SoundId LoadSample(const std::string& path, const std::vector<uint8_t>&, std::string*) override {
         return Load(SoundEvent::Kind::LoadSample, path);
     }
 
-    host::SoundId LoadSong(const std::string& path, std::string*) override {
+    host::SoundId LoadSong(const std::string& path, const std::vector<uint8_t>&, std::string*) override {
         return Load(SoundEvent::Kind::LoadSong, path);
     }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "file_bytes.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr uint64_t kMaxSettingsFileBytes = 64 * 1024;
 
 constexpr double kMaxMouseSpeed = 100.0;
+// Past any monitor made; a typo, not a screen.
+constexpr int kMaxRefreshHz = 1000;
 
 // One line of the usage, one key of the settings file, one way to set a field.
 // A switch has no value on the command line (--windowed); in the file it takes
@@ -134,7 +137,57 @@ const EnvironmentSetting kEnvironment[] = {
          s.windowed = text != "0";
          return true;
      }},
+    {"ORVANE_REFRESH_HZ", "the refresh rate to pace the picture for, in place of the display's own",
+     [](DesktopSettings& s, const std::string& text, std::string* why) {
+         int hertz = 0;
+         if (!ReadInt(text, &hertz) || hertz < 1 || hertz > kMaxRefreshHz) {
+             *why = "expected a refresh rate in Hz, from 1 to 1000";
+             return false;
+         }
+         s.refreshHz = hertz;
+         return true;
+     }},
+    {"ORVANE_PRESENT", "auto, opengl, software or framebuffer: how the picture reaches the screen",
+     [](DesktopSettings& s, const std::string& text, std::string* why) {
+         const std::pair<const char*, PresentPath> paths[] = {{"auto", PresentPath::Automatic},
+                                                              {"opengl", PresentPath::OpenGl},
+                                                              {"software", PresentPath::SdlSoftware},
+                                                              {"framebuffer", PresentPath::Framebuffer}};
+         for (const auto& [name, path] : paths) {
+             if (text == name) {
+                 s.presentPath = path;
+                 return true;
+             }
+         }
+         *why = "expected auto, opengl, software or framebuffer";
+         return false;
+     }},
+    {"ORVANE_FLIP_LOG", "a file that gets the game's clock (ms) at the end of every flip",
+     [](DesktopSettings& s, const std::string& text, std::string*) {
+         s.flipLogPath = text;
+         return true;
+     }},
+    // The variable players know from other SDL games.
+    {"SDL_SOUNDFONTS", "a soundfont file for the music, or several separated by ':'",
+     [](DesktopSettings& s, const std::string& text, std::string*) {
+         s.soundFonts = text;
+         return true;
+     }},
 };
+
+// What a player typed, quoted in a message: cut short, with control bytes
+// shown as '?', so that a stray binary file or a huge line can't flood the
+// terminal or drive it.
+std::string Quoted(const std::string& text) {
+    constexpr size_t kShown = 40;
+    std::string shown;
+    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        shown += c < 0x20 || c == 0x7F ? '?' : text[i];
+    }
+    if (text.size() > kShown) shown += "...";
+    return "'" + shown + "'";
+}
 
 const Option* FindOption(const std::string& name) {
     for (const Option& option : kOptions)
@@ -180,7 +233,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
     }
     const Option* option = FindOption(key);
     if (option == nullptr) {
-        *why = "unknown setting '" + key + "'";
+        *why = "unknown setting " + Quoted(key);
         return false;
     }
     if (!option->inFile) {
@@ -190,7 +243,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
     if (option->setSwitch != nullptr) {
         bool on = false;
         if (!ReadSwitch(value, &on)) {
-            *why = "bad value '" + value + "' for " + key + ": expected yes or no";
+            *why = "bad value " + Quoted(value) + " for " + key + ": expected yes or no";
             return false;
         }
         option->setSwitch(settings, on);
@@ -198,7 +251,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
     }
     std::string reason;
     if (!option->setValue(settings, value, &reason)) {
-        *why = "bad value '" + value + "' for " + key + ": " + reason;
+        *why = "bad value " + Quoted(value) + " for " + key + ": " + reason;
         return false;
     }
     return true;
@@ -210,7 +263,9 @@ void ApplyFile(const SettingsFile& file, DesktopSettings& settings, std::vector<
         warnings->push_back(file.path + ": the settings file is passed over: " + file.why);
         return;
     }
-    size_t start = 0;
+    // Editors on some systems begin a UTF-8 file with a byte-order mark.
+    const std::string bom = "\xEF\xBB\xBF";
+    size_t start = file.text.compare(0, bom.size(), bom) == 0 ? bom.size() : 0;
     for (int number = 1; start <= file.text.size(); ++number) {
         size_t end = file.text.find('\n', start);
         if (end == std::string::npos) end = file.text.size();
@@ -232,38 +287,45 @@ void ApplyEnvironment(const Environment& environment, DesktopSettings& settings,
         if (!value || value->empty()) continue;
         std::string why;
         if (!variable.set(settings, *value, &why))
-            warnings->push_back(std::string(variable.name) + ": bad value '" + *value + "': " + why +
+            warnings->push_back(std::string(variable.name) + ": bad value " + Quoted(*value) + ": " + why +
                                 "; it is passed over");
     }
 }
 
-// One row of the usage: the name in a column of its own, the words wrapped
-// beside it to fit a terminal of 80 columns.
-std::string UsageRow(const std::string& name, const std::string& words) {
-    constexpr size_t kColumn = 32;
+// Words wrapped to fit a terminal of 80 columns, every line indented to
+// column; the opening fills the first line up to it, or has a line of its own
+// when it is too long for that.
+std::string Wrapped(const std::string& opening, const std::string& words, size_t column) {
     constexpr size_t kWidth = 79;
-    std::string row = "  " + name;
-    if (row.size() + 1 > kColumn) row += "\n" + std::string(kColumn, ' ');
-    else row.resize(kColumn, ' ');
-    size_t lineStart = row.rfind('\n') == std::string::npos ? 0 : row.rfind('\n') + 1;
+    const std::string indent(column, ' ');
+    std::string text;
+    std::string line = opening;
+    if (line.size() >= column) {
+        text = line + "\n";
+        line = indent;
+    } else {
+        line.resize(column, ' ');
+    }
+    bool empty = true;
     size_t at = 0;
-    bool first = true;
     while (at < words.size()) {
         size_t end = words.find(' ', at);
         if (end == std::string::npos) end = words.size();
         std::string word = words.substr(at, end - at);
         at = end + 1;
-        if (!first && row.size() - lineStart + 1 + word.size() > kWidth) {
-            row += "\n" + std::string(kColumn, ' ');
-            lineStart = row.size() - kColumn;
-            first = true;
+        if (!empty && line.size() + 1 + word.size() > kWidth) {
+            text += line + "\n";
+            line = indent;
+            empty = true;
         }
-        if (!first) row += ' ';
-        row += word;
-        first = false;
+        line += (empty ? "" : " ") + word;
+        empty = false;
     }
-    return row + "\n";
+    return text + line + "\n";
 }
+
+// One row of the usage: the name in a column of its own, the words beside it.
+std::string UsageRow(const std::string& name, const std::string& words) { return Wrapped("  " + name, words, 32); }
 
 std::string Usage(const SettingsFile& file) {
     std::string text =
@@ -278,13 +340,19 @@ std::string Usage(const SettingsFile& file) {
     text += UsageRow("--version", "print the version and exit");
     text += "\nSettings file: ";
     text += file.path.empty() ? std::string("none (neither XDG_CONFIG_HOME nor HOME is set)") : file.path;
-    text +=
-        "\n  One 'key = value' a line, the keys being the options' names without the\n"
-        "  dashes (scale = integer, windowed = yes); # starts a comment. The command\n"
-        "  line overrides it.\n\n"
-        "Environment:\n";
+    std::string keys;
+    for (const Option& option : kOptions) {
+        if (!option.inFile) continue;
+        if (!keys.empty()) keys += ", ";
+        keys += option.name;
+    }
+    text += "\n" + Wrapped("", "One 'key = value' a line, # starting a comment; the command line overrides it. "
+                               "The keys: " + keys + " (a switch takes yes or no). For example: "
+                               "scale = integer", 2) +
+            "\nEnvironment:\n";
     for (const EnvironmentSetting& variable : kEnvironment) text += UsageRow(variable.name, variable.help);
-    text += UsageRow("SDL_SOUNDFONTS", "a soundfont file for the music");
+    // SDL's own choice of display system, which a player may want; not a setting of ours.
+    text += UsageRow("SDL_VIDEODRIVER", "wayland or x11: the display system, where both are there");
     return text;
 }
 
@@ -338,11 +406,11 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
             showVersion = true;
             continue;
         }
-        if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument '" + argument + "'");
+        if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument " + Quoted(argument));
         size_t equals = argument.find('=');
         std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
         const Option* option = FindOption(name);
-        if (option == nullptr) return Refuse("unknown option '--" + name + "'");
+        if (option == nullptr) return Refuse("unknown option " + Quoted("--" + name));
         if (option->setSwitch != nullptr) {
             if (equals != std::string::npos) return Refuse("option '--" + name + "' takes no value");
             option->setSwitch(options.settings, true);
@@ -354,7 +422,7 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
         else return Refuse("option '--" + name + "' needs a value: " + option->value);
         std::string why;
         if (!option->setValue(options.settings, value, &why))
-            return Refuse("bad value '" + value + "' for --" + name + ": " + why);
+            return Refuse("bad value " + Quoted(value) + " for --" + name + ": " + why);
     }
     if (help || showVersion) {
         StartOptions shown;

@@ -12,6 +12,11 @@ namespace sdl_host {
 enum class Scaling { Fit, Integer, Stretch };
 enum class Filtering { Linear, Nearest };
 
+// How the picture reaches the screen. Automatic takes OpenGL where a GPU
+// renders it and the window system's own framebuffer, scaled by the host,
+// where OpenGL would render in software; the others force one way.
+enum class PresentPath { Automatic, OpenGl, SdlSoftware, Framebuffer };
+
 struct DesktopSettings {
     bool windowed = false;
     Scaling scaling = Scaling::Fit;
@@ -20,6 +25,16 @@ struct DesktopSettings {
     int display = 0;
     // A multiplier on the mouse counts; at 1 each count moves the ship one pixel.
     double mouseSpeed = 1.0;
+    PresentPath presentPath = PresentPath::Automatic;
+    // The screen's refresh rate the flips are paced for; 0 takes the one the
+    // display reports. Tests set it to try fast monitors on a virtual screen.
+    int refreshHz = 0;
+    // When set, a file that gets the game's clock (in milliseconds) at the end
+    // of every flip: the frame times the game measures, for tests to read.
+    std::string flipLogPath;
+    // The player's own soundfonts for the songs, paths separated by ':' or
+    // ';'; empty for the game's own.
+    std::string soundFonts;
     // A session's files: the recording made of it, the recording played back
     // in its place and the trace of its frames; empty when not asked for.
     std::string recordPath;

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "data_path.h"
 #include "host.h"
 #include "sdl_midi.h"
+#include "sdl_settings.h"
 #include "sound_files.h"
 
 namespace {
@@ -43,12 +45,17 @@ std::string FindGeneralMidiSoundFont() {
     return std::string();
 }
 
-// The player's own SDL_SOUNDFONTS, the variable players know from other SDL
-// games, wins over the Debian font.
-std::string ChooseSoundFonts() {
-    const char* playerFonts = SDL_getenv("SDL_SOUNDFONTS");
-    std::string fonts = playerFonts != nullptr ? playerFonts : "";
-    return fonts.empty() ? FindGeneralMidiSoundFont() : fonts;
+// The player's own soundfonts win; then the part of the General MIDI
+// soundfont that the game's songs play, written at build time, with the
+// whole one for a song it lacks notes for; then the whole one.
+SoundFontChoice ChooseSoundFonts() {
+    const std::string& playerFonts = sdl_host::Settings().soundFonts;
+    if (!playerFonts.empty()) return {playerFonts, "", ""};
+    std::string whole = FindGeneralMidiSoundFont();
+    std::string own = ResolveDataPath("sounds\\orvane-gm.sf2");
+    std::string notes = own.empty() ? "" : ResolveDataPath("sounds\\orvane-gm.sf2.notes");
+    if (!notes.empty()) return {own, notes, whole};
+    return {whole, "", ""};
 }
 
 bool StartMixer(int mixRate, std::string* why) {
@@ -92,9 +99,9 @@ public:
             return false;
         }
         channelCount_ = channels;
-        std::string fonts = ChooseSoundFonts();
+        SoundFontChoice fonts = ChooseSoundFonts();
         std::string songProblem;
-        if (fonts.empty())
+        if (fonts.fonts.empty())
             host::ReportProblem(
                 "no General MIDI soundfont in /usr/share/sounds/sf2 and SDL_SOUNDFONTS is not set: "
                 "the songs will not load (install fluid-soundfont-gm)");
@@ -109,14 +116,15 @@ public:
         songs_.Close();
         for (auto& entry : samples_) Mix_FreeChunk(entry.second);
         samples_.clear();
-        songFiles_.clear();
+        loadedSongs_.clear();
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         open_ = false;
     }
 
-    host::SoundId LoadSample(const std::string& path, std::string* why) override {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    host::SoundId LoadSample(const std::string&, const std::vector<uint8_t>& bytes, std::string* why) override {
+        SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        Mix_Chunk* chunk = file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
         if (chunk == nullptr) {
             *why = Mix_GetError();
             return 0;
@@ -126,15 +134,15 @@ public:
     }
 
     // The sound layer has checked the file's structure; what is left is
-    // whether it can be read and whether there is a synthesizer to play it.
-    host::SoundId LoadSong(const std::string& path, std::string* why) override {
+    // whether there is a synthesizer to play it.
+    host::SoundId LoadSong(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) override {
         if (!songs_.Ready()) {
             *why = "no soundfont is loaded";
             return 0;
         }
-        std::vector<uint8_t> bytes;
-        if (!ReadSoundFile(path, &bytes, why)) return 0;
-        songFiles_[++lastId_] = std::move(bytes);
+        std::shared_ptr<const LoadedSong> song = songs_.Prepare(path, bytes, why);
+        if (!song) return 0;
+        loadedSongs_[++lastId_] = std::move(song);
         return lastId_;
     }
 
@@ -157,8 +165,8 @@ public:
     }
 
     void PlaySong(host::SoundId song, int volume) override {
-        auto found = songFiles_.find(song);
-        if (found != songFiles_.end()) songs_.Play(&found->second, volume);
+        auto found = loadedSongs_.find(song);
+        if (found != loadedSongs_.end()) songs_.Play(found->second, volume);
     }
 
     void SetSongVolume(int volume) override { songs_.SetVolume(volume); }
@@ -166,10 +174,10 @@ public:
     void StopSongs() override { songs_.Stop(); }
 
     void FreeSong(host::SoundId song) override {
-        auto found = songFiles_.find(song);
-        if (found == songFiles_.end()) return;
-        if (songs_.Playing() == &found->second) songs_.Stop();
-        songFiles_.erase(found);
+        auto found = loadedSongs_.find(song);
+        if (found == loadedSongs_.end()) return;
+        if (songs_.Playing() == found->second.get()) songs_.Stop();
+        loadedSongs_.erase(found);
     }
 
 private:
@@ -183,7 +191,7 @@ private:
     int channelCount_ = 0;
     host::SoundId lastId_ = 0;
     std::map<host::SoundId, Mix_Chunk*> samples_;
-    std::map<host::SoundId, std::vector<uint8_t>> songFiles_;
+    std::map<host::SoundId, std::shared_ptr<const LoadedSong>> loadedSongs_;
     MidiSongPlayer songs_;
 };
 

@@ -1,16 +1,26 @@
-// The desktop picture: the 800 x 600 RGB565 frame scaled to fill the screen
-// with its aspect ratio kept, presented with vsync and paced to the refresh.
+// The desktop picture: the game's window on the chosen monitor, the way its
+// 800 x 600 RGB565 frames reach the screen, and the pacing of the flips.
 #include <time.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "host.h"
+#include "sdl_flip_pacing.h"
 #include "sdl_host.h"
+#include "sdl_picture_scaler.h"
+#include "sdl_presenters.h"
 #include "sdl_settings.h"
 
 namespace {
 
 constexpr int kFallbackRefreshHz = 60;
+// A resizable window can be made small, never nothing.
+constexpr int kSmallestWindowWidth = 160;
+constexpr int kSmallestWindowHeight = 120;
 
 struct VideoState {
     bool started = false;
@@ -23,12 +33,14 @@ struct VideoState {
     int iconWidth = 0;
     int iconHeight = 0;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0;
-    int textureHeight = 0;
-    int64_t framePeriodNs = 0;
-    int64_t nextFlipNs = 0;
+    std::unique_ptr<sdl_host::Presenter> presenter;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    std::unique_ptr<sdl_host::FlipPacer> pacer;
+    // Full screen is asked for once the first picture is up: without a window
+    // manager to answer it, SDL waits a tenth of a second for one.
+    bool fullScreenPending = false;
+    FILE* flipLog = nullptr;
 };
 
 VideoState g_video;
@@ -45,11 +57,135 @@ void SleepUntilNs(int64_t deadline) {
     }
 }
 
-void DestroyRenderer() {
-    if (g_video.texture != nullptr) SDL_DestroyTexture(g_video.texture);
-    if (g_video.renderer != nullptr) SDL_DestroyRenderer(g_video.renderer);
-    g_video.texture = nullptr;
-    g_video.renderer = nullptr;
+// SDL's drivers that show nothing: "evdev" is the dummy one reading the
+// console's input devices.
+bool IsStandInVideoDriver(const char* name) {
+    for (const char* standIn : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(name, standIn) == 0) return true;
+    return false;
+}
+
+// SDL's own order of drivers, without the ones that show nothing: a game
+// that finds no display must say so, not run unseen. Those are for whoever
+// names them in SDL_VIDEODRIVER.
+bool StartVideoDriver(std::string* why) {
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (requested != nullptr && *requested != '\0') {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+        *why = std::string("the video driver ") + requested + " could not start: " + SDL_GetError();
+        return false;
+    }
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || IsStandInVideoDriver(driver)) continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (started) return true;
+    }
+    *why = "no display to open: set DISPLAY or WAYLAND_DISPLAY";
+    return false;
+}
+
+// The monitor the settings ask for, when the desktop has it.
+int ChosenDisplay() {
+    int wanted = sdl_host::Settings().display;
+    int count = SDL_GetNumVideoDisplays();
+    if (wanted >= 0 && wanted < count) return wanted;
+    host::ReportProblem("display " + std::to_string(wanted) + " does not exist (there are " +
+                        std::to_string(count) + ", from 0): the game uses display 0");
+    return 0;
+}
+
+// Without any GPU device node (DRM, WSL's or NVIDIA's) OpenGL can only render
+// in software.
+bool GpuDevicePresent() {
+    for (const char* node : {"/dev/dri", "/dev/dxg", "/dev/nvidiactl"})
+        if (access(node, F_OK) == 0) return true;
+    return false;
+}
+
+// Why the start-up report's way was taken: the first one tried is the
+// setting's or the machine's; a later one follows the refusals before it.
+std::string ReasonFor(sdl_host::PresenterKind chosen, const std::string& refusals) {
+    if (!refusals.empty()) return refusals;
+    if (sdl_host::Settings().presentPath != sdl_host::PresentPath::Automatic) return "as set";
+    if (chosen == sdl_host::PresenterKind::OpenGl) return "OpenGL renders on a GPU";
+    return "no GPU device, so OpenGL could only render in software";
+}
+
+bool StartPresenter(const std::vector<sdl_host::PresenterTry>& tries, std::string* why) {
+    sdl_host::PictureSetup setup{g_video.pictureWidth, g_video.pictureHeight, sdl_host::Settings().scaling,
+                                 sdl_host::Settings().filtering};
+    std::string refusals;
+    for (size_t i = 0; i < tries.size(); ++i) {
+        std::string refused;
+        auto presenter = sdl_host::MakePresenter(tries[i].kind, g_video.window, setup, &refused);
+        if (presenter == nullptr) refused = "not " + sdl_host::PresenterName(tries[i].kind) + ": " + refused;
+        if (presenter != nullptr && tries[i].onlyOnGpu && presenter->Software()) {
+            refused = "not " + presenter->Description() + ": it renders in software";
+            presenter.reset();
+        }
+        if (presenter == nullptr) {
+            refusals += (refusals.empty() ? "" : "; ") + refused;
+            continue;
+        }
+        host::ReportProblem("picture: " + presenter->Description() + " (" + ReasonFor(tries[i].kind, refusals) + ")");
+        g_video.presenter = std::move(presenter);
+        return true;
+    }
+    *why = "no way to show the picture: " + refusals;
+    return false;
+}
+
+int RefreshRate() {
+    if (sdl_host::Settings().refreshHz > 0) return sdl_host::Settings().refreshHz;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(g_video.window), &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return kFallbackRefreshHz;
+}
+
+void SetWindowIcon() {
+    if (g_video.icon.empty()) return;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(g_video.icon.data(), g_video.iconWidth,
+                                                              g_video.iconHeight, 32, g_video.iconWidth * 4,
+                                                              SDL_PIXELFORMAT_RGB888);
+    if (picture == nullptr) return;
+    SDL_SetWindowIcon(g_video.window, picture);
+    SDL_FreeSurface(picture);
+}
+
+// Full screen covers the monitor at its own resolution: the mode is never
+// changed. The window starts borderless over the whole monitor, which is
+// already right on an X server with no window manager, and becomes full
+// screen after the first picture. Windowed, it is the picture's size, or on
+// a smaller screen the largest of its shape that fits there.
+SDL_Window* CreateWindow(int display, bool openGl) {
+    Uint32 flags = SDL_WINDOW_SHOWN | (openGl ? SDL_WINDOW_OPENGL : 0);
+    SDL_Rect bounds{0, 0, g_video.windowWidth, g_video.windowHeight};
+    SDL_GetDisplayBounds(display, &bounds);
+    if (!sdl_host::Settings().windowed) {
+        g_video.fullScreenPending = true;
+        // Centred on the monitor at its own size: SDL takes the monitor from
+        // the position, which for one of its size is the monitor's origin.
+        return SDL_CreateWindow(g_video.caption.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                SDL_WINDOWPOS_CENTERED_DISPLAY(display), bounds.w, bounds.h,
+                                flags | SDL_WINDOW_BORDERLESS);
+    }
+    SDL_Rect usable = bounds;
+    SDL_GetDisplayUsableBounds(display, &usable);
+    int width = g_video.windowWidth, height = g_video.windowHeight;
+    if (usable.w < width || usable.h < height) {
+        sdl_host::PictureRect fitted = sdl_host::PlacePicture(usable.w, usable.h, width, height, sdl_host::Scaling::Fit);
+        width = fitted.width;
+        height = fitted.height;
+    }
+    SDL_Window* window = SDL_CreateWindow(g_video.caption.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                          SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height,
+                                          flags | SDL_WINDOW_RESIZABLE);
+    if (window != nullptr) SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
+    return window;
 }
 
 }  // namespace
@@ -61,10 +197,10 @@ SDL_Window* Window() { return g_video.window; }
 bool StartVideo(std::string* why) {
     if (!g_video.started) {
         g_video.started = true;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-            g_video.startError = std::string("no display: ") + SDL_GetError();
-        else
-            StartInput();
+        // The window framebuffer is the window system's own, never one SDL
+        // builds on OpenGL behind the host's back.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (StartVideoDriver(&g_video.startError)) StartInput();
     }
     if (!g_video.startError.empty()) {
         if (why != nullptr) *why = g_video.startError;
@@ -78,9 +214,8 @@ bool StartVideo(std::string* why) {
 namespace host {
 
 void CreateMainWindow(const char* caption, int width, int height, const IconImage* icon) {
-    // The desktop window appears when the display is taken: created full screen
-    // from the start, it gets the screen's size even where no window manager
-    // would resize it later.
+    // The desktop window appears when the display is taken, on the monitor and
+    // at the size the settings ask for.
     g_video.caption = caption;
     g_video.windowWidth = width;
     g_video.windowHeight = height;
@@ -96,9 +231,7 @@ void CreateMainWindow(const char* caption, int width, int height, const IconImag
 
 void DestroyMainWindow() {
     g_video.windowWanted = false;
-    DestroyRenderer();
-    if (g_video.window != nullptr) SDL_DestroyWindow(g_video.window);
-    g_video.window = nullptr;
+    CloseDisplay();
 }
 
 void SetCursorVisible(bool visible) {
@@ -111,58 +244,26 @@ bool OpenDisplay(int width, int height, std::string* why) {
         *why = "there is no window to show the game in";
         return false;
     }
-    // Full screen at the desktop's own resolution: the monitor's mode is never changed.
-    // The window is also given the desktop's size itself, for X servers with no
-    // window manager to honour the full-screen request.
-    bool windowed = sdl_host::Settings().windowed;
-    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
-    int w = g_video.windowWidth, h = g_video.windowHeight;
-    SDL_DisplayMode desktop;
-    if (!windowed && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        x = y = 0;
-        w = desktop.w;
-        h = desktop.h;
+    std::vector<sdl_host::PresenterTry> tries =
+        sdl_host::PresentersToTry(sdl_host::Settings().presentPath, GpuDevicePresent());
+    if (g_video.window == nullptr) {
+        // A window made for OpenGL from the start spares SDL making it again.
+        g_video.window = CreateWindow(ChosenDisplay(), tries.front().kind == sdl_host::PresenterKind::OpenGl);
     }
-    Uint32 flags = SDL_WINDOW_SHOWN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (g_video.window == nullptr)
-        g_video.window = SDL_CreateWindow(g_video.caption.c_str(), x, y, w, h, flags);
     if (g_video.window == nullptr) {
         *why = std::string("cannot create the window: ") + SDL_GetError();
         return false;
     }
-    if (!g_video.icon.empty()) {
-        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(g_video.icon.data(), g_video.iconWidth,
-                                                                  g_video.iconHeight, 32, g_video.iconWidth * 4,
-                                                                  SDL_PIXELFORMAT_RGB888);
-        if (picture != nullptr) {
-            SDL_SetWindowIcon(g_video.window, picture);
-            SDL_FreeSurface(picture);
-        }
+    SetWindowIcon();
+    g_video.pictureWidth = width;
+    g_video.pictureHeight = height;
+    if (!StartPresenter(tries, why)) return false;
+    g_video.pacer = std::make_unique<sdl_host::FlipPacer>(RefreshRate());
+    const std::string& flipLog = sdl_host::Settings().flipLogPath;
+    if (!flipLog.empty() && g_video.flipLog == nullptr) {
+        g_video.flipLog = std::fopen(flipLog.c_str(), "a");
+        if (g_video.flipLog == nullptr) host::ReportProblem("cannot write the flip log " + flipLog);
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    g_video.renderer = SDL_CreateRenderer(g_video.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (g_video.renderer == nullptr) g_video.renderer = SDL_CreateRenderer(g_video.window, -1, SDL_RENDERER_SOFTWARE);
-    if (g_video.renderer == nullptr) {
-        *why = std::string("cannot create a renderer: ") + SDL_GetError();
-        return false;
-    }
-    SDL_RenderSetLogicalSize(g_video.renderer, width, height);
-    g_video.texture = SDL_CreateTexture(g_video.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                        width, height);
-    if (g_video.texture == nullptr) {
-        *why = std::string("cannot create the screen texture: ") + SDL_GetError();
-        DestroyRenderer();
-        return false;
-    }
-    g_video.textureWidth = width;
-    g_video.textureHeight = height;
-
-    SDL_DisplayMode mode;
-    int refresh = kFallbackRefreshHz;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(g_video.window), &mode) == 0 && mode.refresh_rate > 0)
-        refresh = mode.refresh_rate;
-    g_video.framePeriodNs = 1000000000 / refresh;
-    g_video.nextFlipNs = 0;
 
     SDL_SetRelativeMouseMode(SDL_TRUE);
     SDL_RaiseWindow(g_video.window);
@@ -170,28 +271,33 @@ bool OpenDisplay(int width, int height, std::string* why) {
 }
 
 void Present(const uint16_t* pixels, int width, int height) {
-    if (g_video.renderer == nullptr || width != g_video.textureWidth || height != g_video.textureHeight) return;
-    SDL_UpdateTexture(g_video.texture, nullptr, pixels, width * int(sizeof(uint16_t)));
-    SDL_SetRenderDrawColor(g_video.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g_video.renderer);
-    SDL_RenderCopy(g_video.renderer, g_video.texture, nullptr, nullptr);
-    SDL_RenderPresent(g_video.renderer);
-
-    // Vsync alone can't be trusted to wait (virtual displays, some drivers), and
-    // the game's movement needs frames of a real duration: keep our own schedule.
-    int64_t now = MonotonicNs();
-    if (g_video.nextFlipNs == 0 || now - g_video.nextFlipNs > g_video.framePeriodNs)
-        g_video.nextFlipNs = now + g_video.framePeriodNs;
-    else
-        g_video.nextFlipNs += g_video.framePeriodNs;
-    if (now < g_video.nextFlipNs) SleepUntilNs(g_video.nextFlipNs);
+    if (g_video.presenter == nullptr || width != g_video.pictureWidth || height != g_video.pictureHeight) return;
+    // Vsync alone can't be trusted to wait (virtual displays, framebuffers,
+    // some drivers), and the game's movement needs frames of a real duration:
+    // the flips keep a schedule of their own.
+    sdl_host::FlipTimes times = g_video.pacer->Next(MonotonicNs());
+    SleepUntilNs(times.presentAtNs);
+    g_video.presenter->Show(pixels);
+    if (g_video.fullScreenPending) {
+        g_video.fullScreenPending = false;
+        SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    SleepUntilNs(times.returnAtNs);
+    if (g_video.flipLog != nullptr) {
+        std::fprintf(g_video.flipLog, "%u\n", host::NowMs());
+        std::fflush(g_video.flipLog);
+    }
 }
 
 void CloseDisplay() {
-    DestroyRenderer();
+    g_video.presenter.reset();
+    g_video.pacer.reset();
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(SDL_FALSE);
     if (g_video.window != nullptr) SDL_DestroyWindow(g_video.window);
     g_video.window = nullptr;
+    g_video.fullScreenPending = false;
+    if (g_video.flipLog != nullptr) std::fclose(g_video.flipLog);
+    g_video.flipLog = nullptr;
 }
 
 }  // namespace host

@@ -28,10 +28,12 @@ fail() {
 
 # A virtual X server, by default of the game's own size so that the picture is
 # shown one to one and screen coordinates are game coordinates; its name is
-# left in $display_name.  start_display NAME [WxHxD]
+# left in $display_name. Further arguments go to Xvfb, for example a second
+# screen.  start_display NAME [WxHxD [Xvfb arguments]]
 start_display() {
   local name="$1" screen="${2:-800x600x24}"
-  Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$work/$name" >/dev/null 2>"$work/$name.log" &
+  shift $(($# < 2 ? $# : 2))
+  Xvfb -displayfd 3 -screen 0 "$screen" "$@" -noreset -nolisten tcp 3>"$work/$name" >/dev/null 2>"$work/$name.log" &
   pids+=($!)
   for _ in $(seq 100); do
     [[ -s "$work/$name" ]] && break

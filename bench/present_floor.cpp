@@ -1,0 +1,125 @@
+// The least any desktop frame costs: the desktop host showing one 800 x 600
+// RGB565 picture at 60 Hz, through the same window, presenter and pacing as
+// the game, with nothing of the game around it. The benchmark sets the
+// game's CPU against it; the real-window tests use it to show a known
+// picture with host settings the game's command line may not reach.
+//   orvane-present-floor [--seconds S] [--windowed] [--scale fit|integer|stretch]
+//       [--filter linear|nearest] [--display N] [--present auto|opengl|software|framebuffer]
+//       [--refresh HZ] [--picture FILE.bmp]
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bitmap_file.h"
+#include "host.h"
+#include "host_sdl/sdl_settings.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+uint16_t Rgb565(uint32_t red, uint32_t green, uint32_t blue) {
+    return uint16_t(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+}
+
+// Colour that changes at every pixel, so that any misplaced or smeared one shows.
+std::vector<uint16_t> PatternPicture() {
+    std::vector<uint16_t> picture(size_t(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            picture[size_t(y) * kWidth + x] = Rgb565(uint32_t(x * 7 + y * 3) & 255, uint32_t(x * 5) & 255,
+                                                     uint32_t(y * 11 + ((x ^ y) & 1) * 128) & 255);
+    return picture;
+}
+
+bool LoadPicture(const char* path, std::vector<uint16_t>* picture) {
+    BitmapPixels bitmap;
+    std::string why;
+    if (!DecodeBitmapFile(path, PictureKind::Slide, &bitmap, &why)) {
+        std::fprintf(stderr, "orvane-present-floor: %s: %s\n", path, why.c_str());
+        return false;
+    }
+    ScaleBitmapPixels(&bitmap, kWidth, kHeight);
+    picture->resize(bitmap.pixels.size());
+    for (size_t i = 0; i < bitmap.pixels.size(); ++i) {
+        uint32_t pixel = bitmap.pixels[i];
+        (*picture)[i] = Rgb565((pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255);
+    }
+    return true;
+}
+
+int Usage(const char* problem) {
+    std::fprintf(stderr,
+                 "orvane-present-floor: %s\n"
+                 "usage: orvane-present-floor [--seconds S] [--windowed] [--scale fit|integer|stretch]\n"
+                 "  [--filter linear|nearest] [--display N] [--present auto|opengl|software|framebuffer]\n"
+                 "  [--refresh HZ] [--picture FILE.bmp]\n",
+                 problem);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sdl_host::DesktopSettings settings;
+    double seconds = 0;
+    std::vector<uint16_t> picture = PatternPicture();
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--windowed") {
+            settings.windowed = true;
+            continue;
+        }
+        if (i + 1 >= argc) return Usage(("no value after " + option).c_str());
+        std::string value = argv[++i];
+        if (option == "--seconds") {
+            seconds = std::atof(value.c_str());
+        } else if (option == "--scale" && (value == "fit" || value == "integer" || value == "stretch")) {
+            settings.scaling = value == "fit" ? sdl_host::Scaling::Fit
+                               : value == "integer" ? sdl_host::Scaling::Integer
+                                                    : sdl_host::Scaling::Stretch;
+        } else if (option == "--filter" && (value == "linear" || value == "nearest")) {
+            settings.filtering = value == "linear" ? sdl_host::Filtering::Linear : sdl_host::Filtering::Nearest;
+        } else if (option == "--display") {
+            settings.display = std::atoi(value.c_str());
+        } else if (option == "--refresh") {
+            settings.refreshHz = std::atoi(value.c_str());
+        } else if (option == "--present" &&
+                   (value == "auto" || value == "opengl" || value == "software" || value == "framebuffer")) {
+            settings.presentPath = value == "auto"       ? sdl_host::PresentPath::Automatic
+                                   : value == "opengl"   ? sdl_host::PresentPath::OpenGl
+                                   : value == "software" ? sdl_host::PresentPath::SdlSoftware
+                                                         : sdl_host::PresentPath::Framebuffer;
+        } else if (option == "--picture") {
+            if (!LoadPicture(value.c_str(), &picture)) return 1;
+        } else {
+            return Usage(("cannot take " + option + " " + value).c_str());
+        }
+    }
+    sdl_host::UseSettings(settings);
+
+    host::CreateMainWindow("Orvane floor", kWidth, kHeight, nullptr);
+    std::string why;
+    if (!host::OpenDisplay(kWidth, kHeight, &why)) {
+        std::fprintf(stderr, "orvane-present-floor: %s\n", why.c_str());
+        return 1;
+    }
+    auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        host::PumpEvents();
+        if (host::TakeCloseRequest()) break;
+        if (seconds > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
+            break;
+        host::Present(picture.data(), kWidth, kHeight);
+    }
+    host::CloseDisplay();
+    host::DestroyMainWindow();
+    SDL_Quit();
+    return 0;
+}
