@@ -223,8 +223,12 @@ bool MidiSongPlayer::Open(const SoundFontChoice& choice, std::string* why) {
     // Only the instruments the songs select are read into memory, not the
     // whole General MIDI set.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    ScratchRandomState scratch;
-    synth_ = new_fluid_synth(settings_);
+    {
+        // Only around the start: the soundfont's loader thread must find the
+        // generator as it was, not swapped under it.
+        ScratchRandomState scratch;
+        synth_ = new_fluid_synth(settings_);
+    }
     if (synth_ == nullptr) {
         *why = "FluidSynth could not start a synthesizer";
         Close();
