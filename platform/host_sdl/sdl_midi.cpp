@@ -1,7 +1,5 @@
 #include "sdl_midi.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <climits>
 #include <set>
@@ -62,23 +60,6 @@ std::set<MidiNote> ReadNotes(const std::string& path) {
     while (lines >> note.bank >> note.program >> note.key >> note.velocity) notes.insert(note);
     return notes;
 }
-
-// FluidSynth draws thousands of numbers from the C library's random generator
-// when its first synthesizer starts. Those are the game's own random numbers,
-// seeded just before: the saucers would fall elsewhere on the desktop than on
-// the headless host, and a recorded game could not be played back. While one
-// of these lives, the generator runs on a scratch state of its own.
-class ScratchRandomState {
-public:
-    ScratchRandomState() : game_(initstate(1, scratch_, sizeof scratch_)) {}
-    ~ScratchRandomState() { setstate(game_); }
-    ScratchRandomState(const ScratchRandomState&) = delete;
-    ScratchRandomState& operator=(const ScratchRandomState&) = delete;
-
-private:
-    char scratch_[256];
-    char* game_;
-};
 
 }  // namespace
 
@@ -223,12 +204,7 @@ bool MidiSongPlayer::Open(const SoundFontChoice& choice, std::string* why) {
     // Only the instruments the songs select are read into memory, not the
     // whole General MIDI set.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
-    {
-        // Only around the start: the soundfont's loader thread must find the
-        // generator as it was, not swapped under it.
-        ScratchRandomState scratch;
-        synth_ = new_fluid_synth(settings_);
-    }
+    synth_ = new_fluid_synth(settings_);
     if (synth_ == nullptr) {
         *why = "FluidSynth could not start a synthesizer";
         Close();
