@@ -23,6 +23,7 @@
 #include "rules/hits.h"
 #include "rules/powerups.h"
 #include "rules/weapons.h"
+#include "heavy_play.h"
 #include "host_sdl/sdl_picture_scaler.h"
 
 // Every C++ allocation of the process is counted, so that a benchmark can
@@ -61,35 +62,6 @@ void Floor(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(back.size() * sizeof(uint16_t)));
-}
-
-// The busiest frame the rules allow at once: all twenty saucers falling, a
-// triple-shot volley in flight, the napalm rising into a saucer, a power-up
-// falling, the bomb banner among the texts, and a saucer ramming the ship.
-// Set again before every frame, so every frame is as busy.
-void SetUpHeavyPlay() {
-    g_score = 200000;
-    std::fill(std::begin(g_levelApplied), std::end(g_levelApplied), 1);
-    g_enemyCount = kEnemyTotal;
-    for (int i = 0; i < kEnemyTotal; ++i) {
-        g_enemies[i].SetPosition(20 + (i * 41) % 700, 20 + (i * 29) % 420);
-        g_enemies[i].speed = i % 2 == 0 ? 0.1f : 0.35f;
-    }
-    // The saucer the napalm burns, and the one ramming the ship.
-    g_enemies[kEnemyTotal - 2].SetPosition(720, 470);
-    g_enemies[kEnemyTotal - 1].SetPosition(g_ship->X() - 10, g_ship->Y() - 10);
-
-    g_tripleShot = 1;
-    g_shotsLive = 1;
-    for (Shot& shot : g_shots) shot.SetPosition(250, 520);
-    g_napalmLive = 1;
-    g_napalm->SetPosition(740, 480);
-    g_itemKind = 1;
-    g_itemKindChosen = true;
-    g_itemLive = 1;
-    g_items[g_itemKind].SetPosition(300, 460);
-    g_hasBomb = 1;
-    g_rapidFire = 0;
 }
 
 class HeavyPlay {

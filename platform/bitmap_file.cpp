@@ -1,9 +1,6 @@
 #include "bitmap_file.h"
 
-#include <SDL.h>
-
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "file_bytes.h"
@@ -97,7 +94,7 @@ bool CheckRunLengthData(const std::vector<uint8_t>& b, const BmpLayout& layout, 
     }
 }
 
-// Checks the headers ourselves before SDL sees the file, so the decoder is only
+// Checks the headers ourselves before the decoder sees the file, so it is only
 // ever asked for a picture of the kind's size and never reads past the end of
 // the file, into the headers or off the palette. b holds the file's first
 // bytes, at least its headers when the file has them; fileSize is its size.
@@ -251,11 +248,6 @@ bool ReadTrueColourRows(DataFile& file, const BmpLayout& layout, BitmapPixels* o
     return true;
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 }  // namespace
 
 PictureLimits LimitsOf(PictureKind kind) {
@@ -276,32 +268,62 @@ bool DecodeBitmapBytes(std::vector<uint8_t> bytes, PictureKind kind, BitmapPixel
     BmpLayout layout;
     if (!ValidateHeaders(bytes, bytes.size(), LimitsOf(kind), &layout, why)) return false;
     if (IsRunLength(layout) && !CheckRunLengthData(bytes, layout, why)) return false;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    if (stream == nullptr) {
-        *why = SDL_GetError();
+    return DecodeCheckedBitmap(std::move(bytes), out, why);
+}
+
+bool DecodeUncompressedPixels(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why) {
+    uint32_t infoSize = ReadU32(bytes, 14);
+    if (infoSize < 40 || ReadU32(bytes, 30) != 0) {
+        *why = "this build reads only uncompressed BMP files with a 40-byte or later header";
         return false;
     }
-    SurfacePtr loaded(SDL_LoadBMP_RW(stream, 1));
-    if (!loaded) {
-        *why = std::string("unreadable BMP: ") + SDL_GetError();
+    int64_t width = int32_t(ReadU32(bytes, 18));
+    int64_t height = int32_t(ReadU32(bytes, 22));
+    unsigned bitsPerPixel = ReadU16(bytes, 28);
+    if (bitsPerPixel == 16) {
+        *why = "this build reads no 16-bit BMP files";
         return false;
     }
-    // The file's bytes go before the picture is converted, so that a large
-    // slide is never held three times over.
-    std::vector<uint8_t>().swap(bytes);
-    std::vector<uint32_t> pixels(size_t(loaded->w) * size_t(loaded->h));
-    SurfacePtr rgb(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), loaded->w, loaded->h, 32, loaded->w * 4,
-                                                      SDL_PIXELFORMAT_RGB888));
-    // A straight copy of the colours: a 32-bit file's fourth byte is not an opacity here.
-    if (!rgb || SDL_SetSurfaceBlendMode(loaded.get(), SDL_BLENDMODE_NONE) != 0 ||
-        SDL_BlitSurface(loaded.get(), nullptr, rgb.get(), nullptr) != 0) {
-        *why = std::string("BMP conversion failed: ") + SDL_GetError();
-        return false;
+    bool topDown = height < 0;
+    int64_t rows = topDown ? -height : height;
+    std::vector<uint32_t> palette;
+    if (bitsPerPixel <= 8) {
+        uint32_t colorsUsed = ReadU32(bytes, 46);
+        size_t entries = colorsUsed != 0 ? colorsUsed : size_t(1) << bitsPerPixel;
+        size_t paletteStart = 14 + size_t(infoSize);
+        if (paletteStart + entries * 4 > bytes.size()) {
+            *why = "truncated BMP palette";
+            return false;
+        }
+        for (size_t i = 0; i < entries; ++i) {
+            size_t at = paletteStart + i * 4;
+            palette.push_back(uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 1]) << 8 | bytes[at]);
+        }
     }
-    for (uint32_t& pixel : pixels) pixel &= 0x00FFFFFF;
-    out->width = loaded->w;
-    out->height = loaded->h;
-    out->pixels = std::move(pixels);
+    size_t pixelOffset = ReadU32(bytes, 10);
+    size_t rowBytes = size_t((uint64_t(width) * bitsPerPixel + 31) / 32 * 4);
+    out->width = int(width);
+    out->height = int(rows);
+    out->pixels.assign(size_t(width) * size_t(rows), 0);
+    for (int64_t y = 0; y < rows; ++y) {
+        const uint8_t* row = bytes.data() + pixelOffset + size_t(topDown ? y : rows - 1 - y) * rowBytes;
+        uint32_t* target = out->pixels.data() + size_t(y) * size_t(width);
+        for (int64_t x = 0; x < width; ++x) {
+            if (bitsPerPixel == 24 || bitsPerPixel == 32) {
+                const uint8_t* p = row + size_t(x) * (bitsPerPixel / 8);
+                target[x] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+                continue;
+            }
+            size_t bit = size_t(x) * bitsPerPixel;
+            unsigned shift = 8 - bitsPerPixel - unsigned(bit % 8);
+            unsigned index = (row[bit / 8] >> shift) & ((1u << bitsPerPixel) - 1);
+            if (index >= palette.size()) {
+                *why = "BMP pixel outside its palette";
+                return false;
+            }
+            target[x] = palette[index];
+        }
+    }
     return true;
 }
 

@@ -30,5 +30,13 @@ PictureLimits LimitsOf(PictureKind kind);
 bool DecodeBitmapFile(const std::string& path, PictureKind kind, BitmapPixels* out, std::string* why);
 bool DecodeBitmapBytes(std::vector<uint8_t> bytes, PictureKind kind, BitmapPixels* out, std::string* why);
 
+// The pixel decoding behind DecodeBitmapBytes, given a file whose headers and
+// sizes have been checked: SDL's decoder natively, our own where SDL is absent.
+bool DecodeCheckedBitmap(std::vector<uint8_t> bytes, BitmapPixels* out, std::string* why);
+// Our own decoder, given a checked file: uncompressed pictures of 1, 4, 8, 24
+// or 32 bits a pixel with the 40-byte or a later header; any other form, or a
+// pixel past the palette, is refused with the reason.
+bool DecodeUncompressedPixels(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why);
+
 // Nearest-neighbour resize; a size of 0 keeps that side.
 void ScaleBitmapPixels(BitmapPixels* bitmap, int width, int height);

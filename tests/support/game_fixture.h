@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "game_window.h"
+
 // Puts every global back as it was before the entry point ran: the world
 // records rebuilt from the unseeded generator, devices closed, rules reset.
 void ResetGameState();
-
-// Registers the game's window class and creates its window, as the entry point does.
-HWND CreateGameWindow();
 
 // The pixel at (x, y) of an 800-wide RGB565 picture.
 inline uint16_t PixelAt(const std::vector<uint16_t>& pixels, int x, int y) {

@@ -1,0 +1,67 @@
+# The browser build's programs; cmake/web.cmake says what they are.
+# The assets beside the programs, where the game and the tools look first.
+add_custom_target(orvane_web_assets ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${ORVANE_NATIVE_BUILD}/bitmaps" "${CMAKE_CURRENT_BINARY_DIR}/bitmaps"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${ORVANE_NATIVE_BUILD}/sounds" "${CMAKE_CURRENT_BINARY_DIR}/sounds"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${ORVANE_NATIVE_BUILD}/icons" "${CMAKE_CURRENT_BINARY_DIR}/icons"
+  COMMENT "Copying the native build's bitmaps, sounds and icons")
+
+# Programs run under Node see the real file system, from the working directory.
+# Their wasm is compiled as they start: the asynchronous path of this Emscripten
+# fetches it by URL, which Node's own fetch refuses for a file path.
+set(node_link_options -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+# wasm-ld, like lld, finds symbols in any archive given, so no group is needed.
+set(headless_link orvane_game orvane_platform orvane_host_headless)
+
+add_executable(orvane-replay tools/replay/main.cpp tools/replay/script.cpp tools/replay/png_unavailable.cpp)
+target_link_libraries(orvane-replay PRIVATE orvane_session ${headless_link})
+target_link_options(orvane-replay PRIVATE ${node_link_options})
+
+add_executable(orvane-heavy-frame bench/heavy_frame_timing.cpp bench/heavy_play.cpp tests/support/game_window.cpp)
+target_include_directories(orvane-heavy-frame PRIVATE tests/support)
+target_link_libraries(orvane-heavy-frame PRIVATE ${headless_link})
+target_link_options(orvane-heavy-frame PRIVATE ${node_link_options})
+
+# The game as a web page on the web host. Asyncify lets the flip and Sleep
+# give control back to the browser inside the game's own blocking loop; its
+# stack holds the game's frames while they wait.
+file(GLOB HOST_WEB_SOURCES CONFIGURE_DEPENDS platform/host_web/*.cpp)
+add_executable(orvane ${HOST_WEB_SOURCES})
+target_include_directories(orvane PRIVATE platform/host_web)
+target_link_libraries(orvane PRIVATE orvane_game orvane_platform)
+target_link_options(orvane PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/bitmaps@/bitmaps"
+  "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/sounds@/sounds"
+  # The page plays its songs from their renderings: the desktop's soundfont stays out.
+  "SHELL:--exclude-file *.sf2" "SHELL:--exclude-file *.sf2.notes"
+  "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/icons@/icons")
+add_dependencies(orvane orvane_web_assets)
+
+# The page is ours, not Emscripten's HTML output, which needs a minifier Debian lacks.
+foreach(file index.html page.js)
+  configure_file(platform/host_web/${file} ${CMAKE_CURRENT_BINARY_DIR}/${file} COPYONLY)
+endforeach()
+
+# The songs, rendered from the generated MIDI files by the desktop's
+# synthesizer with its soundfont and gain, and encoded to Ogg Vorbis.
+find_program(FLUIDSYNTH_PROGRAM fluidsynth REQUIRED)
+find_program(OGGENC_PROGRAM oggenc REQUIRED)
+set(ORVANE_SOUNDFONT "/usr/share/sounds/sf2/FluidR3_GM.sf2" CACHE FILEPATH "The soundfont the songs are rendered with")
+file(GLOB ORVANE_MIDI_FILES "${ORVANE_NATIVE_BUILD}/sounds/*.mid")
+set(song_files)
+foreach(midi ${ORVANE_MIDI_FILES})
+  get_filename_component(name "${midi}" NAME_WE)
+  set(ogg "${CMAKE_CURRENT_BINARY_DIR}/songs/${name}.ogg")
+  set(wav "${CMAKE_CURRENT_BINARY_DIR}/songs/${name}.wav")
+  add_custom_command(OUTPUT "${ogg}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/songs"
+    COMMAND ${FLUIDSYNTH_PROGRAM} -ni -q -g 0.3 -r 44100 -T wav -F "${wav}" "${ORVANE_SOUNDFONT}" "${midi}"
+    COMMAND ${OGGENC_PROGRAM} -Q -q 1 -o "${ogg}" "${wav}"
+    COMMAND ${CMAKE_COMMAND} -E remove "${wav}"
+    DEPENDS "${midi}"
+    COMMENT "Rendering the song ${name}")
+  list(APPEND song_files "${ogg}")
+endforeach()
+add_custom_target(orvane_web_songs ALL DEPENDS ${song_files})
+configure_file("${ORVANE_NATIVE_BUILD}/icons/orvane.png" "${CMAKE_CURRENT_BINARY_DIR}/icons/orvane.png" COPYONLY)

@@ -1,0 +1,196 @@
+// The page around the game: the canvas, the cards over it, the animation
+// frames and the sound. The web host calls into orvanePage; the tests read
+// its frame counter, the playing song and the page's state.
+"use strict";
+
+const orvanePage = (() => {
+  const canvas = document.getElementById("canvas");
+  const context = canvas.getContext("2d");
+  const card = document.getElementById("card");
+  // The desktop's cadence: a screen faster than 60 Hz shows each frame once
+  // at 60 a second, a slower one at its own rate.
+  const cadenceMs = 1000 / 60;
+  let nextDueMs = 0;
+  let image = null;
+
+  function showCard(text) {
+    card.textContent = text;
+    card.hidden = false;
+  }
+
+  const audio = {
+    context: null,
+    music: null,
+    samples: new Map(),
+    songs: new Map(),
+    currentSong: 0,
+    songSource: null,
+
+    open() {
+      const AudioContextType = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContextType) return false;
+      this.context = new AudioContextType();
+      this.music = this.context.createGain();
+      this.music.connect(this.context.destination);
+      return true;
+    },
+    close() {
+      this.stopSongs();
+      if (this.context) this.context.close();
+      this.context = null;
+    },
+    loadSample(id, bytes) {
+      this.context.decodeAudioData(bytes).then(
+        (buffer) => this.samples.set(id, buffer),
+        (error) => console.warn(`orvane: a sound can't be decoded: ${error}`));
+    },
+    loadSong(id, url, loopSeconds) {
+      const song = { url, loopSeconds, buffer: null };
+      this.songs.set(id, song);
+      fetch(url)
+        .then((response) => {
+          if (!response.ok) throw new Error(`HTTP ${response.status}`);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => this.context.decodeAudioData(bytes))
+        .then((buffer) => {
+          song.buffer = buffer;
+          // A song asked for before it arrived starts now, from its beginning.
+          if (this.currentSong === id && !this.songSource) this.startCurrentSong();
+        })
+        .catch((error) => console.warn(`orvane: the song ${url} can't be played: ${error}`));
+    },
+    playSample(id, volume, pan) {
+      const buffer = this.samples.get(id);
+      if (!buffer || !this.context) return;
+      const source = this.context.createBufferSource();
+      source.buffer = buffer;
+      const gain = this.context.createGain();
+      gain.gain.value = volume / 255;
+      const panner = this.context.createStereoPanner();
+      panner.pan.value = Math.max(-1, Math.min(1, (pan - 128) / 127));
+      source.connect(gain).connect(panner).connect(this.context.destination);
+      source.start();
+    },
+    playSong(id, volume) {
+      this.stopSongs();
+      this.setSongVolume(volume);
+      this.currentSong = id;
+      const song = this.songs.get(id);
+      page.song = song ? song.url : null;
+      this.startCurrentSong();
+    },
+    startCurrentSong() {
+      const song = this.songs.get(this.currentSong);
+      if (!song || !song.buffer || !this.context) return;
+      const source = this.context.createBufferSource();
+      source.buffer = song.buffer;
+      source.loop = true;
+      // The rendering goes on past the song's end with its last notes fading;
+      // the desktop starts the song again at its end, and so does the page.
+      if (song.loopSeconds > 0 && song.loopSeconds < song.buffer.duration) source.loopEnd = song.loopSeconds;
+      source.connect(this.music);
+      source.start();
+      this.songSource = source;
+    },
+    setSongVolume(volume) {
+      if (this.music) this.music.gain.value = volume / 255;
+    },
+    stopSongs() {
+      if (this.songSource) this.songSource.stop();
+      this.songSource = null;
+      this.currentSong = 0;
+      page.song = null;
+    },
+    freeSong(id) {
+      if (this.currentSong === id) this.stopSongs();
+      this.songs.delete(id);
+    },
+  };
+
+  const page = {
+    // "loading", then "waiting" for the click over the first picture,
+    // "playing", and "over" once the game has ended.
+    state: "loading",
+    frames: 0,
+    song: null,
+    audio,
+
+    setTitle(caption) {
+      document.title = caption;
+    },
+    setPictureSize(width, height) {
+      canvas.width = width;
+      canvas.height = height;
+    },
+    setCursorVisible(visible) {
+      canvas.style.cursor = visible ? "default" : "none";
+    },
+    showPicture(bytes, width, height) {
+      if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
+      image.data.set(bytes);
+      context.putImageData(image, 0, 0);
+      ++page.frames;
+      if (page.state === "loading") {
+        page.state = "waiting";
+        showCard("click to play");
+      }
+    },
+    nextFrame() {
+      return new Promise((resolve) => {
+        const tick = (now) => {
+          if (now < nextDueMs - 2) {
+            requestAnimationFrame(tick);
+            return;
+          }
+          // Late by more than a frame (a slow screen, a busy machine): the
+          // cadence starts again from now instead of catching up.
+          nextDueMs = now - nextDueMs > cadenceMs ? now + cadenceMs : nextDueMs + cadenceMs;
+          resolve();
+        };
+        requestAnimationFrame(tick);
+      });
+    },
+    requestPointerLock() {
+      // Newer browsers answer with a promise; a refusal (too soon after the
+      // player let go of the mouse, say) is no error: the pointer steers instead.
+      const asked = canvas.requestPointerLock();
+      if (asked && asked.catch) asked.catch(() => {});
+    },
+    pictureScale() {
+      const shown = canvas.getBoundingClientRect().width;
+      return shown > 0 ? canvas.width / shown : 1;
+    },
+    start() {
+      if (audio.context) audio.context.resume();
+      card.hidden = true;
+      page.state = "playing";
+      canvas.focus();
+    },
+    gameOver(exitCode) {
+      page.state = "over";
+      audio.close();
+      if (document.pointerLockElement) document.exitPointerLock();
+      canvas.style.cursor = "default";
+      showCard(exitCode === 0 ? "game over, click to play again"
+                              : `the game stopped (exit code ${exitCode}), click to play again`);
+      // A fresh page is a fresh game, every global as at the start.
+      document.addEventListener("click", () => location.reload(), { once: true });
+    },
+    message(caption, text) {
+      console.warn(`orvane: ${caption} ${text}`);
+      showCard(`${caption} ${text}`);
+    },
+  };
+
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+  return page;
+})();
+
+var Module = {
+  canvas: document.getElementById("canvas"),
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onExit: (exitCode) => orvanePage.gameOver(exitCode),
+  onAbort: () => orvanePage.gameOver(-1),
+};

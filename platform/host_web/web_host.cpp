@@ -1,0 +1,253 @@
+// The web host: the page's canvas, the browser's input events and clock. The
+// game's loop blocks as it does everywhere; built with Asyncify, the flip and
+// Sleep hand control back to the browser until the next animation frame or
+// the end of the sleep, and events arrive meanwhile.
+#include <dinput.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "web_page.h"
+
+namespace {
+
+constexpr uint8_t kDown = 0x80;
+constexpr int kLeftButton = 0;
+constexpr int kRightButton = 2;
+
+struct Input {
+    uint8_t keys[256] = {};
+    // A key pressed and let go between two reads still counts as down once.
+    uint8_t pressedSinceRead[256] = {};
+    double dx = 0;
+    double dy = 0;
+    uint8_t buttons[4] = {};
+};
+
+struct WebState {
+    Input input;
+    // The game's clock stands still while the page waits for the first click
+    // and while it is hidden or out of focus, so the game sees no time pass.
+    bool started = false;
+    bool hidden = false;
+    bool focused = true;
+    double heldMs = 0;
+    double heldSince = 0;
+    bool holding = true;
+    double originMs = 0;
+    std::vector<uint32_t> rgba;
+};
+
+WebState g_web;
+
+bool ShouldHold() { return !g_web.started || g_web.hidden || !g_web.focused; }
+
+// Called after any change that may start or end a hold.
+void UpdateHold() {
+    double now = emscripten_get_now();
+    bool hold = ShouldHold();
+    if (hold && !g_web.holding) g_web.heldSince = now;
+    if (!hold && g_web.holding) g_web.heldMs += now - g_web.heldSince;
+    g_web.holding = hold;
+    if (hold) {
+        // Nothing held down survives a pause: the key-up may never come.
+        std::memset(g_web.input.keys, 0, sizeof g_web.input.keys);
+        std::memset(g_web.input.buttons, 0, sizeof g_web.input.buttons);
+    }
+}
+
+double GameTimeMs() {
+    double now = g_web.holding ? g_web.heldSince : emscripten_get_now();
+    return now - g_web.heldMs;
+}
+
+// Browser key codes to DirectInput's; only the keys the game reads.
+int DirectInputCode(const char* code) {
+    struct Mapping {
+        const char* browser;
+        int directInput;
+    };
+    static const Mapping kMappings[] = {
+        {"Escape", DIK_ESCAPE}, {"Digit1", DIK_1}, {"Digit2", DIK_2}, {"Digit3", DIK_3},
+        {"Digit4", DIK_4},      {"Digit5", DIK_5}, {"Digit6", DIK_6}, {"Space", DIK_SPACE},
+    };
+    for (const Mapping& mapping : kMappings)
+        if (std::strcmp(code, mapping.browser) == 0) return mapping.directInput;
+    return -1;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
+    int code = DirectInputCode(event->code);
+    if (code < 0) return EM_FALSE;
+    if (!ShouldHold()) {
+        bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+        g_web.input.keys[code] = down ? kDown : 0;
+        if (down) g_web.input.pressedSinceRead[code] = kDown;
+    }
+    return EM_TRUE;
+}
+
+EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*) {
+    if (ShouldHold()) return EM_TRUE;
+    EmscriptenPointerlockChangeEvent lock;
+    bool locked = emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive;
+    // Under pointer lock the motion is the mouse's own counts, one for one.
+    // Without it the pointer's motion over the canvas is scaled to the
+    // picture, so the ship keeps up with the pointer.
+    double scale = locked ? 1.0 : web_page::PictureScale();
+    g_web.input.dx += event->movementX * scale;
+    g_web.input.dy += event->movementY * scale;
+    return EM_TRUE;
+}
+
+EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
+    int index = event->button == kLeftButton ? 0 : event->button == kRightButton ? 1 : -1;
+    if (index < 0) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !g_web.started) {
+        // The first click is the gesture that lets the page play sound.
+        g_web.started = true;
+        web_page::Start();
+        UpdateHold();
+        web_page::RequestPointerLock();
+        return EM_TRUE;
+    }
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        EmscriptenPointerlockChangeEvent lock;
+        if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && !lock.isActive)
+            web_page::RequestPointerLock();
+    }
+    if (!ShouldHold()) g_web.input.buttons[index] = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? kDown : 0;
+    return EM_TRUE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    g_web.hidden = event->hidden != 0;
+    UpdateHold();
+    return EM_FALSE;
+}
+
+EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
+    g_web.focused = type == EMSCRIPTEN_EVENT_FOCUS;
+    UpdateHold();
+    return EM_FALSE;
+}
+
+// The browser takes pointer lock away on Escape and swallows the key: a lock
+// lost while the page keeps its focus is that Escape, which ends the game.
+EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void*) {
+    if (!event->isActive && !ShouldHold() && web_page::HasFocus()) {
+        g_web.input.pressedSinceRead[DIK_ESCAPE] = kDown;
+    }
+    return EM_FALSE;
+}
+
+void ListenToThePage() {
+    const char* canvas = "#canvas";
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, OnMouseMove);
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, OnMouseButton);
+    emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, OnMouseButton);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
+    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                              OnPointerLockChange);
+}
+
+uint32_t Expand565(uint16_t pixel) {
+    uint32_t r = (pixel >> 11) & 0x1F, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
+    r = r << 3 | r >> 2;
+    g = g << 2 | g >> 4;
+    b = b << 3 | b >> 2;
+    // ImageData's bytes are R, G, B, A in memory order.
+    return 0xFF000000u | b << 16 | g << 8 | r;
+}
+
+}  // namespace
+
+namespace host {
+
+uint32_t NowMs() { return uint32_t(int64_t(std::floor(g_web.originMs + GameTimeMs()))); }
+
+void SleepMs(uint32_t milliseconds) {
+    double until = GameTimeMs() + milliseconds;
+    // The clock is held while the page is paused, and the sleep lasts that much longer.
+    while (GameTimeMs() < until || ShouldHold()) {
+        double left = until - GameTimeMs();
+        emscripten_sleep(ShouldHold() ? 50 : unsigned(std::ceil(left < 1 ? 1 : left)));
+    }
+}
+
+void CreateMainWindow(const char* caption, int width, int height, const IconImage*) {
+    web_page::SetTitle(caption);
+    web_page::SetPictureSize(width, height);
+}
+void DestroyMainWindow() {}
+void SetCursorVisible(bool visible) { web_page::SetCursorVisible(visible); }
+
+bool OpenDisplay(int width, int height, std::string*) {
+    web_page::SetPictureSize(width, height);
+    return true;
+}
+
+void Present(const uint16_t* pixels, int width, int height) {
+    size_t count = size_t(width) * size_t(height);
+    g_web.rgba.resize(count);
+    for (size_t i = 0; i < count; ++i) g_web.rgba[i] = Expand565(pixels[i]);
+    web_page::ShowPicture(g_web.rgba.data(), width, height);
+    // Until the next animation frame due at the cadence; the whole pause when held.
+    do web_page::AwaitFrame(); while (ShouldHold());
+}
+
+void CloseDisplay() {}
+void PumpEvents() {}
+bool TakeCloseRequest() { return false; }
+// The page pauses instead of taking the devices away: the game never sees a focus loss.
+uint32_t FocusLossCount() { return 0; }
+
+void ReadKeyboard(uint8_t keys[256]) {
+    for (int i = 0; i < 256; ++i) {
+        keys[i] = g_web.input.keys[i] | g_web.input.pressedSinceRead[i];
+        g_web.input.pressedSinceRead[i] = 0;
+    }
+}
+
+void ReadMouse(int32_t* dx, int32_t* dy, uint8_t buttons[4]) {
+    // Whole counts go to the game; the scaled remainder waits for the next read.
+    double wholeX = std::trunc(g_web.input.dx), wholeY = std::trunc(g_web.input.dy);
+    *dx = int32_t(wholeX);
+    *dy = int32_t(wholeY);
+    g_web.input.dx -= wholeX;
+    g_web.input.dy -= wholeY;
+    for (int i = 0; i < 4; ++i) buttons[i] = g_web.input.buttons[i];
+}
+
+int ShowMessageBox(const char* caption, const char* text) {
+    web_page::ShowMessage(caption, text);
+    return 1;  // IDOK
+}
+
+void ReportProblem(const std::string& line) { web_page::ReportProblem(("orvane: " + line).c_str()); }
+
+bool ShouldFail(const char*) { return false; }
+
+// The page's files are all at the root of its file system, where the game looks first.
+std::vector<std::string> DataDirectories() { return {}; }
+
+}  // namespace host
+
+namespace web_host {
+
+void Start() {
+    g_web.originMs = web_page::WallClockMs();
+    g_web.heldSince = emscripten_get_now();
+    ListenToThePage();
+}
+
+}  // namespace web_host

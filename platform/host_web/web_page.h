@@ -1,0 +1,38 @@
+// The page's side of the web host: the canvas, the cards over it and the
+// animation frames, in page.js; these are the calls the host makes into it.
+#pragma once
+
+#include <cstdint>
+
+namespace web_page {
+
+void SetTitle(const char* caption);
+void SetPictureSize(int width, int height);
+void SetCursorVisible(bool visible);
+// RGBA bytes, width x height, top-down.
+void ShowPicture(const uint32_t* rgba, int width, int height);
+// Returns at the next animation frame due at a 60 Hz cadence, letting the browser run meanwhile.
+void AwaitFrame();
+// Asks for the mouse, from within a click; a refusal leaves the pointer's own motion.
+void RequestPointerLock();
+// Picture pixels per CSS pixel of the canvas as it is shown.
+double PictureScale();
+bool HasFocus();
+double WallClockMs();
+// The first click: sound may start, the "click to play" card goes.
+void Start();
+// The game has ended with this exit code: the final card.
+void ShowGameOver(int exitCode);
+void ShowMessage(const char* caption, const char* text);
+void ReportProblem(const char* line);
+
+}  // namespace web_page
+
+namespace web_host {
+
+// Starts the clock and listens to the page's input events.
+void Start();
+// The game has ended with this exit code: the final card.
+void ShowGameOver(int exitCode);
+
+}  // namespace web_host

@@ -1,0 +1,9 @@
+# The browser build (scripts/build-web puts it in build-web/) against this one,
+# and the page in a headless browser. Both skip cleanly where the browser build,
+# Node or the browser are missing.
+set(ORVANE_WEB_BUILD "${PROJECT_SOURCE_DIR}/build-web" CACHE PATH "The browser build the web tests check")
+add_test(NAME web_traces
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/compare-traces $<TARGET_FILE:orvane-replay> ${ORVANE_WEB_BUILD})
+set_tests_properties(web_traces PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300)
+add_test(NAME web_page COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD})
+set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120)
