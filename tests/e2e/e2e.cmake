@@ -56,6 +56,11 @@ set_tests_properties(hostile_songs_window PROPERTIES LABELS window SKIP_RETURN_C
 # Preloaded into the game to log its presents from outside.
 add_library(orvane_present_spy MODULE ${CMAKE_CURRENT_LIST_DIR}/present_spy.cpp)
 target_link_libraries(orvane_present_spy PRIVATE ${CMAKE_DL_LIBS})
+# Preloaded ahead of the sanitizers' runtime, it must not need that runtime itself.
+if(ORVANE_SANITIZE)
+  target_compile_options(orvane_present_spy PRIVATE -fno-sanitize=all)
+  target_link_options(orvane_present_spy PRIVATE -fno-sanitize=all)
+endif()
 
 # The flips keep 60 Hz on fast monitors and a slow one's own rate.
 add_test(NAME flip_cadence COMMAND ${CMAKE_CURRENT_LIST_DIR}/flip-cadence-test $<TARGET_FILE:orvane>)
