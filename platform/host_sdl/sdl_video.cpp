@@ -276,13 +276,16 @@ void Present(const uint16_t* pixels, int width, int height) {
     // some drivers), and the game's movement needs frames of a real duration:
     // the flips keep a schedule of their own.
     sdl_host::FlipTimes times = g_video.pacer->Next(MonotonicNs());
-    SleepUntilNs(times.presentAtNs);
+    // Once the player has asked to close, the pictures still on their way
+    // (the rest of the title's slides) go out without waiting for their slots.
+    bool closing = sdl_host::ClosePending();
+    if (!closing) SleepUntilNs(times.presentAtNs);
     g_video.presenter->Show(pixels);
     if (g_video.fullScreenPending) {
         g_video.fullScreenPending = false;
         SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    SleepUntilNs(times.returnAtNs);
+    if (!closing) SleepUntilNs(times.returnAtNs);
     if (g_video.flipLog != nullptr) {
         std::fprintf(g_video.flipLog, "%u\n", host::NowMs());
         std::fflush(g_video.flipLog);
