@@ -78,3 +78,7 @@ set_tests_properties(window_fit PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIM
 add_test(NAME picture_scaling COMMAND ${CMAKE_CURRENT_LIST_DIR}/picture-scaling-test
   $<TARGET_FILE:orvane-present-floor> $<TARGET_FILE:orvane_present_spy>)
 set_tests_properties(picture_scaling PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 120)
+
+# --display N puts the game on monitor N of two side by side.
+add_test(NAME monitor_choice COMMAND ${CMAKE_CURRENT_LIST_DIR}/monitor-choice-test $<TARGET_FILE:orvane>)
+set_tests_properties(monitor_choice PROPERTIES LABELS window SKIP_RETURN_CODE 77 TIMEOUT 90)
