@@ -20,6 +20,9 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
+# A command that fails outside any check ends the test under errexit: say
+# which, rather than leave a failed test with nothing to read.
+trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" failed with status $?" >&2' ERR
 
 fail() {
   echo "FAIL: $*" >&2
