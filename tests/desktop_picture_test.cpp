@@ -250,6 +250,30 @@ TEST(PictureScaler, LinearFilterKeepsFlatColoursFlatAndRampsBetweenNeighbours) {
     for (int i = 0; i < 8 * 6; ++i) ASSERT_EQ(same.pixels[size_t(i)], Xrgb(picture[size_t(i)]));
 }
 
+TEST(PictureScaler, LinearFilterBlendsEveryChannelOnItsOwn) {
+    // Complementary colours in a checkerboard, blended across and down: at
+    // every output pixel each channel takes the same share of its two colours,
+    // so red and green, and blue and the fixed alpha, stay whole between them.
+    // A channel that borrowed from its neighbour would leave its share.
+    std::vector<uint16_t> picture = {Rgb565(255, 0, 255), Rgb565(0, 255, 0), Rgb565(0, 255, 0),
+                                     Rgb565(255, 0, 255)};
+    for (PixelFormat32 format : {kXrgb, PixelFormat32{0, 8, 16, 0xFF000000}, PixelFormat32{24, 16, 8, 0xFF}}) {
+        Output out = Scale(picture, 2, 2, 37, 29, {0, 0, 37, 29}, false, format);
+        for (int y = 0; y < out.height; ++y) {
+            for (int x = 0; x < out.width; ++x) {
+                uint32_t pixel = out.At(x, y);
+                int red = int(pixel >> format.redShift & 0xFF), green = int(pixel >> format.greenShift & 0xFF),
+                    blue = int(pixel >> format.blueShift & 0xFF);
+                // Each of the two blends rounds down once.
+                ASSERT_GE(red + green, 253) << "at " << x << ", " << y;
+                ASSERT_LE(red + green, 255) << "at " << x << ", " << y;
+                ASSERT_EQ(blue, red) << "at " << x << ", " << y;
+                ASSERT_EQ(pixel & format.fixedBits, format.fixedBits) << "at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(OpenGlRenderers, MesasSoftwareRasterizersAreToldFromGpus) {
     const std::pair<const char*, bool> names[] = {
         {"llvmpipe (LLVM 15.0.6, 256 bits)", true},

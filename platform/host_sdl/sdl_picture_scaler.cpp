@@ -59,20 +59,35 @@ void GatherPixels(const uint32_t* __restrict row, const int* __restrict columns,
     for (int i = 0; i < count; ++i) out[i] = row[columns[i]];
 }
 
-// Bytewise blends of whole rows: every channel of a 32-bit pixel is one byte,
-// so one loop serves every framebuffer format.
-ORVANE_VECTOR_LOOP
-void BlendBytes(const uint8_t* __restrict first, const uint8_t* __restrict second,
-                const uint16_t* __restrict weights, uint8_t* __restrict out, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        out[i] = uint8_t((first[i] * (kWeightOne - weights[i]) + second[i] * weights[i]) >> 8);
+// A pixel's four byte channels blended two at a time, in the two 16-bit
+// halves of one 32-bit word: no blend exceeds 255 * 256, so neither half
+// carries into the other, and the result is the bytewise blend.
+inline uint32_t BlendPixel(uint32_t first, uint32_t second, uint32_t weight) {
+    constexpr uint32_t kAlternateBytes = 0x00FF00FFu;
+    uint32_t keep = uint32_t(kWeightOne) - weight;
+    uint32_t even = (first & kAlternateBytes) * keep + (second & kAlternateBytes) * weight;
+    uint32_t odd = ((first >> 8) & kAlternateBytes) * keep + ((second >> 8) & kAlternateBytes) * weight;
+    return ((even >> 8) & kAlternateBytes) | (odd & ~kAlternateBytes);
 }
 
+// A row widened: each output pixel blends the two picture pixels beside its
+// sample point, read together in one 64-bit load. The row holds one pixel past
+// its end, so the last column's load stays inside it.
 ORVANE_VECTOR_LOOP
-void BlendBytes(const uint8_t* __restrict first, const uint8_t* __restrict second, uint16_t weight,
-                uint8_t* __restrict out, size_t count) {
-    uint16_t keep = uint16_t(kWeightOne - weight);
-    for (size_t i = 0; i < count; ++i) out[i] = uint8_t((first[i] * keep + second[i] * weight) >> 8);
+void BlendNeighbours(const uint32_t* __restrict row, const int* __restrict columns,
+                     const uint16_t* __restrict weights, uint32_t* __restrict out, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint64_t pair;
+        std::memcpy(&pair, row + columns[i], sizeof pair);
+        out[i] = BlendPixel(uint32_t(pair), uint32_t(pair >> 32), weights[i]);
+    }
+}
+
+// Two wide rows blended into an output row, by one weight.
+ORVANE_VECTOR_LOOP
+void BlendRows(const uint32_t* __restrict first, const uint32_t* __restrict second, uint32_t weight,
+               uint32_t* __restrict out, int count) {
+    for (int i = 0; i < count; ++i) out[i] = BlendPixel(first[i], second[i], weight);
 }
 
 }  // namespace
@@ -130,14 +145,7 @@ void PictureScaler::Configure(int pictureWidth, int pictureHeight, const Picture
         else
             LinearSample(int(y), int(height), pictureHeight, &rows_[y], &rowWeights_[y]);
     }
-    nextColumns_.assign(width, 0);
-    for (size_t x = 0; x < width; ++x) nextColumns_[x] = std::min(columns_[x] + 1, pictureWidth - 1);
-    byteWeights_.assign(width * sizeof(uint32_t), 0);
-    for (size_t x = 0; x < width; ++x)
-        std::fill_n(byteWeights_.begin() + std::ptrdiff_t(x * sizeof(uint32_t)), sizeof(uint32_t), columnWeights_[x]);
-    convertedRow_.assign(size_t(pictureWidth), 0);
-    leftSamples_.assign(width, 0);
-    rightSamples_.assign(width, 0);
+    convertedRow_.assign(size_t(pictureWidth) + 1, 0);
     for (auto& row : wideRows_) row.assign(width, 0);
     wideRowSource_[0] = wideRowSource_[1] = -1;
 }
@@ -183,11 +191,10 @@ const uint32_t* PictureScaler::WideRow(const uint16_t* picture, int row) {
     if (wideRowSource_[slot] == row) return wide.data();
     wideRowSource_[slot] = row;
     ConvertRow(picture + std::ptrdiff_t(row) * pictureWidth_, convertedRow_.data());
-    GatherPixels(convertedRow_.data(), columns_.data(), leftSamples_.data(), target_.width);
-    GatherPixels(convertedRow_.data(), nextColumns_.data(), rightSamples_.data(), target_.width);
-    BlendBytes(reinterpret_cast<const uint8_t*>(leftSamples_.data()),
-               reinterpret_cast<const uint8_t*>(rightSamples_.data()), byteWeights_.data(),
-               reinterpret_cast<uint8_t*>(wide.data()), wide.size() * sizeof(uint32_t));
+    // The last pixel stands in for its own right neighbour: the picture's edge
+    // blends with nothing outside it.
+    convertedRow_[size_t(pictureWidth_)] = convertedRow_[size_t(pictureWidth_) - 1];
+    BlendNeighbours(convertedRow_.data(), columns_.data(), columnWeights_.data(), wide.data(), target_.width);
     return wide.data();
 }
 
@@ -203,8 +210,7 @@ void PictureScaler::DrawLinear(const uint16_t* picture, uint32_t* output, int pi
             continue;
         }
         const uint32_t* lower = WideRow(picture, std::min(row + 1, pictureHeight_ - 1));
-        BlendBytes(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), weight,
-                   reinterpret_cast<uint8_t*>(out), rowBytes);
+        BlendRows(upper, lower, weight, out, target_.width);
     }
 }
 

@@ -62,15 +62,10 @@ private:
     // Per output column and row: the first picture column or row sampled, and
     // for the linear filter the weight (0 to 255) of the one after it.
     std::vector<int> columns_;
-    std::vector<int> nextColumns_;
     std::vector<int> rows_;
     std::vector<uint16_t> columnWeights_;
     std::vector<uint16_t> rowWeights_;
-    // The weight of each byte of a wide row, for blending whole rows bytewise.
-    std::vector<uint16_t> byteWeights_;
     std::vector<uint32_t> convertedRow_;
-    std::vector<uint32_t> leftSamples_;
-    std::vector<uint32_t> rightSamples_;
     std::vector<uint32_t> wideRows_[2];
     int wideRowSource_[2] = {-1, -1};
 };
