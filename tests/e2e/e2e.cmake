@@ -57,8 +57,12 @@ if(ORVANE_SANITIZE)
   target_link_options(orvane_present_spy PRIVATE -fno-sanitize=all)
 endif()
 
-# The flips keep 60 Hz on fast monitors and a slow one's own rate.
+# The flips keep 60 Hz on fast monitors and a slow one's own rate. It times
+# frames to the millisecond with four games of its own at once, so it runs
+# alone: beside other window tests on a small machine the games were woken
+# too late to measure.
 orvane_window_test(flip_cadence flip-cadence-test 120 $<TARGET_FILE:orvane>)
+set_tests_properties(flip_cadence PROPERTIES RUN_SERIAL TRUE)
 
 # Without a display the game says so and ends.
 orvane_window_test(no_display no-display-test 60 $<TARGET_FILE:orvane>)
