@@ -139,9 +139,10 @@ bool ParseTrack(const std::vector<uint8_t>& b, size_t at, size_t end, MidiSong* 
         size_t data = at;
         at += length;
         if (status == 0xF0) {
-            // An empty message sends nothing, and its time goes to the next event.
+            if (length > 0 && b[data + length - 1] == 0xF7) --length;
+            // An empty message, its end mark alone included, sends nothing, and
+            // its time goes to the next event.
             if (length == 0) continue;
-            if (b[data + length - 1] == 0xF7) --length;
             event.kind = MidiEvent::SystemExclusive;
             event.value = uint32_t(song->systemExclusive.size());
             event.length = length;
@@ -171,7 +172,13 @@ bool ParseTrack(const std::vector<uint8_t>& b, size_t at, size_t end, MidiSong* 
     return true;
 }
 
-// How long the song plays, by the tempo events of all its tracks.
+
+bool IsChunkName(const std::vector<uint8_t>& b, size_t at) {
+    return std::all_of(b.begin() + long(at), b.begin() + long(at + 4), [](uint8_t c) { return c >= 0x20 && c < 0x7F; });
+}
+
+}  // namespace
+
 double SongMicroseconds(const MidiSong& song) {
     std::vector<std::pair<uint32_t, uint32_t>> tempos;
     for (const std::vector<MidiEvent>& track : song.tracks)
@@ -189,12 +196,6 @@ double SongMicroseconds(const MidiSong& song) {
     }
     return microseconds + double(song.lengthTicks - tick) * tempo / song.ticksPerQuarter;
 }
-
-bool IsChunkName(const std::vector<uint8_t>& b, size_t at) {
-    return std::all_of(b.begin() + long(at), b.begin() + long(at + 4), [](uint8_t c) { return c >= 0x20 && c < 0x7F; });
-}
-
-}  // namespace
 
 bool ReadSampleFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
     return ReadWholeFile(path, kMaxSampleFileBytes, bytes, why);

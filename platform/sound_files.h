@@ -59,3 +59,7 @@ std::set<MidiNote> NotesStruck(const MidiSong& song);
 // ticks per quarter note, 1 to 128 tracks, every event whole and of a known
 // kind, and some time between its start and its end.
 bool ParseMidiBytes(const std::vector<uint8_t>& bytes, MidiSong* song, std::string* why);
+
+// How long a parsed song plays, by the tempo events of all its tracks, to the
+// end of its longest track.
+double SongMicroseconds(const MidiSong& song);

@@ -6,5 +6,5 @@
 #include <cstdint>
 #include <vector>
 
-// Seconds, or 0 when the file can't be read as one (SMPTE time included).
+// Seconds, or 0 for a file the sound layer refuses (SMPTE time included).
 double MidiDurationSeconds(const std::vector<uint8_t>& bytes);
