@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 #include <string>
@@ -130,6 +131,25 @@ std::map<std::pair<int, int>, std::set<std::pair<int, int>>> NotesOf(const std::
 }
 
 }  // namespace
+
+// Written aside and renamed into place, so that a full disk leaves no cut-off
+// soundfont for the build to take as up to date.
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary);
+        out << bytes;
+        if (!out.flush()) {
+            std::fprintf(stderr, "orvane-soundfont-subset: cannot write %s\n", temporary.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::fprintf(stderr, "orvane-soundfont-subset: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
 
 int main(int argc, char** argv) {
     if (argc < 4) Fail("usage: orvane-soundfont-subset SOURCE.sf2 OUT.sf2 SONG.mid...");
@@ -280,11 +300,12 @@ int main(int argc, char** argv) {
     Append(&file, "RIFF", body);
 
     std::string out = argv[2];
-    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
-    std::ofstream list(out + ".notes");
+    std::ostringstream list;
     for (const auto& note : held)
         list << std::get<0>(note) << ' ' << std::get<1>(note) << ' ' << std::get<2>(note) << ' ' << std::get<3>(note)
              << '\n';
+    if (!WriteWholeFile(out, std::string(file.begin(), file.end())) || !WriteWholeFile(out + ".notes", list.str()))
+        return 1;
     std::printf("%s: %zu presets, %zu samples, %zu of %zu sample bytes\n", out.c_str(), newPhdr.size() / 38 - 1,
                 sampleIndex.size(), newSamples.size(), samples.size());
     return 0;
