@@ -199,6 +199,8 @@ const uint32_t* PictureScaler::WideRow(const uint16_t* picture, int row) {
 }
 
 void PictureScaler::DrawLinear(const uint16_t* picture, uint32_t* output, int pitch) {
+    // The widened rows kept are last frame's picture.
+    wideRowSource_[0] = wideRowSource_[1] = -1;
     const size_t rowBytes = size_t(target_.width) * sizeof(uint32_t);
     for (int y = 0; y < target_.height; ++y) {
         uint32_t* out = output + std::ptrdiff_t(target_.y + y) * pitch + target_.x;
