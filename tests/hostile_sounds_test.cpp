@@ -151,6 +151,8 @@ TEST(HostileSounds, EachIsRefusedWholeOrPlaysWithoutAHang) {
 
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
+        // Each refusal must give its own reason, not keep the last case's.
+        why.clear();
         bool isSample = c.bytes.size() >= 4 && std::equal(c.bytes.begin(), c.bytes.begin() + 4, "RIFF");
         MidiSong song;
         bool passes = isSample ? CheckWaveBytes(c.bytes, 44100, &why) : ParseMidiBytes(c.bytes, &song, &why);
@@ -170,9 +172,13 @@ TEST(HostileSounds, EachIsRefusedWholeOrPlaysWithoutAHang) {
             output->PlaySong(id, 255);
         EXPECT_LT(Clock::now() - asked, kRequestTime);
         EXPECT_TRUE(MixerMixes(44100)) << "the mixer stopped mixing";
+        // Each request is timed alone: the mixing between them may take as
+        // long as a loaded machine makes it.
         asked = Clock::now();
         if (!isSample) output->PlaySong(id, 255);
+        EXPECT_LT(Clock::now() - asked, kRequestTime);
         EXPECT_TRUE(MixerMixes(44100)) << "the mixer stopped mixing after a restart";
+        asked = Clock::now();
         output->StopSongs();
         EXPECT_LT(Clock::now() - asked, kRequestTime);
         std::string reports = testing::internal::GetCapturedStderr();

@@ -3,6 +3,7 @@
 #include <dinput.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <string>
@@ -58,8 +59,9 @@ protected:
         Reading reading{};
         host::PumpEvents();
         host::ReadKeyboard(reading.keys);
-        host::ReadMouse(&reading.dx, &reading.dy, reading.buttons);
+        // Read just before the motion, which is timed from the same clock.
         reading.clock = host::NowMs();
+        host::ReadMouse(&reading.dx, &reading.dy, reading.buttons);
         return reading;
     }
     // Counts a millisecond over a stretch of a tenth of a second or less, with
@@ -68,7 +70,9 @@ protected:
         Reading start = Read();
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         Reading end = Read();
-        double elapsed = double(end.clock - start.clock);
+        // The host counts at most a tenth of a second a step, however late a
+        // loaded machine wakes this thread.
+        double elapsed = std::min(double(end.clock - start.clock), 100.0);
         *perMsX = end.dx / elapsed;
         *perMsY = end.dy / elapsed;
     }

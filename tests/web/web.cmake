@@ -6,4 +6,5 @@ add_test(NAME web_traces
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/compare-traces $<TARGET_FILE:orvane-replay> ${ORVANE_WEB_BUILD})
 set_tests_properties(web_traces PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300)
 add_test(NAME web_page COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD})
-set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120)
+# It counts the page's frames a second, so it runs alone, as flip_cadence does.
+set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120 RUN_SERIAL TRUE)
