@@ -2,18 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "bitmap_file.h"
 #include "bmp_writer.h"
+#include "test_files.h"
 
 namespace {
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void ExpectSameDecoding(const std::vector<uint8_t>& bytes) {
     BitmapPixels bySdl, byOurs;
@@ -29,7 +23,7 @@ TEST(BitmapDecoders, AgreeOnEveryGeneratedBitmap) {
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator("bitmaps")) {
         SCOPED_TRACE(entry.path().string());
-        ExpectSameDecoding(ReadBytes(entry.path()));
+        ExpectSameDecoding(ReadTestFile(entry.path().string()));
         ++seen;
     }
     EXPECT_GT(seen, 0);

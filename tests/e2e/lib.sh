@@ -115,6 +115,20 @@ await_play_field() {
   fail "the title never gave way to the play field with the ship at (400, 540)"
 }
 
+# A small window of another program, away from the score and the ship, to
+# take the focus; its process and window are left in $other_pid and $other_id.
+# Needs xmessage.
+other_window() {
+  xmessage -geometry +560+300 "another program" >/dev/null 2>&1 &
+  pids+=($!)
+  other_pid=$!
+  for _ in $(seq 50); do
+    other_id="$(xdotool search --name "^xmessage$" 2>/dev/null | head -n1)" && [[ -n "$other_id" ]] && return 0
+    sleep 0.1
+  done
+  fail "the other program's window did not appear"
+}
+
 # A key or button held for a fifth of a second, as a player's are: the game
 # reads the state once a frame, and a press that comes and goes between two
 # reads is never seen.  press key NAME | press button N
