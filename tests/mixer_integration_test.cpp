@@ -15,7 +15,7 @@
 
 #include "test_files.h"
 #include "host_sdl/sdl_sound.h"
-#include "midi.hpp"
+#include "midi.h"
 
 namespace {
 

@@ -2,33 +2,25 @@
 // cut-off notes, clipping, clicks, a song too short to loop) and that the
 // output never changes from one run to the next.
 
-#include "composer.hpp"
-#include "effects.hpp"
-#include "midi.hpp"
-#include "songs.hpp"
-#include "wav.hpp"
+#include <gtest/gtest.h>
+
+#include "composer.h"
+#include "effects.h"
+#include "midi.h"
+#include "songs.h"
+#include "wav.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-int failures = 0;
-
-void check(bool condition, const std::string& what)
-{
-    if (!condition) {
-        std::cerr << "FAIL: " << what << '\n';
-        ++failures;
-    }
-}
 
 std::uint32_t readBe(const std::vector<unsigned char>& data, std::size_t at, int bytes)
 {
@@ -115,30 +107,39 @@ std::vector<unsigned char> readFile(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void checkSongs(const std::filesystem::path& dir)
+} // namespace
+
+TEST(SoundgenTest, EverySongIsWholeAndTheSameWhenWrittenAgain)
 {
+    // A directory of this run's own: other runs of the tests may be writing theirs.
+    std::string dirTemplate = ::testing::TempDir() + "orvane-soundgen.XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
+    const std::filesystem::path dir = dirTemplate;
     for (const Song& song : allSongs()) {
+        SCOPED_TRACE(song.file);
         const std::filesystem::path path = dir / song.file;
-        check(writeMidiFile(path.string(), composeSong(song)), song.file + " written");
+        ASSERT_TRUE(writeMidiFile(path.string(), composeSong(song)));
         const std::vector<unsigned char> bytes = readFile(path);
         SongFacts facts = readSong(bytes);
 
-        check(facts.format == 1 && facts.tracks >= 5, song.file + ": format 1 with several tracks");
-        check(facts.hasTempo, song.file + ": tempo event");
+        EXPECT_EQ(facts.format, 1);
+        EXPECT_GE(facts.tracks, 5) << "several tracks";
+        EXPECT_TRUE(facts.hasTempo) << "a tempo event";
         const double seconds = songSeconds(song);
-        check(seconds >= 60.0 && seconds <= 180.0, song.file + ": one to three minutes long");
+        EXPECT_TRUE(seconds >= 60.0 && seconds <= 180.0) << "one to three minutes long: " << seconds << " s";
         for (int channel : {0, 2, 3, 4, 9})
-            check(facts.notesPerChannel[channel] > 0 && facts.programSet[channel],
-                  song.file + ": channel " + std::to_string(channel) + " has an instrument and plays");
+            EXPECT_TRUE(facts.notesPerChannel[channel] > 0 && facts.programSet[channel])
+                << "channel " << channel << " has an instrument and plays";
         for (const std::string& problem : facts.problems)
-            check(false, song.file + ": " + problem);
+            ADD_FAILURE() << problem;
 
-        check(writeMidiFile(path.string(), composeSong(song)) && readFile(path) == bytes,
-              song.file + ": identical when generated again");
+        EXPECT_TRUE(writeMidiFile(path.string(), composeSong(song)) && readFile(path) == bytes)
+            << "identical when generated again";
     }
+    std::filesystem::remove_all(dir);
 }
 
-void checkEffects()
+TEST(SoundgenTest, EveryEffectIsLoudWithoutClippingOrClicksAndTheSameWhenMadeAgain)
 {
     const struct {
         const char* name;
@@ -148,29 +149,16 @@ void checkEffects()
                    {"bombexplode", makeSuperBombExplosion, 2.0, 3.0},
                    {"gotbomb", makeBombPickupChime, 0.4, 0.7}};
     for (const auto& effect : effects) {
+        SCOPED_TRACE(effect.name);
         const std::vector<double> samples = effect.make();
         const double seconds = static_cast<double>(samples.size()) / kSampleRate;
-        check(seconds >= effect.minSeconds && seconds <= effect.maxSeconds, std::string(effect.name) + ": length");
+        EXPECT_TRUE(seconds >= effect.minSeconds && seconds <= effect.maxSeconds) << "length " << seconds << " s";
         double peak = 0.0;
         for (double s : samples)
             peak = std::max(peak, std::fabs(s));
-        check(peak > 0.5 && peak < 0.95, std::string(effect.name) + ": loud but below full scale");
-        check(std::fabs(samples.front()) < 1e-3 && std::fabs(samples.back()) < 1e-3,
-              std::string(effect.name) + ": starts and ends silent, so no click");
-        check(effect.make() == samples, std::string(effect.name) + ": identical when generated again");
+        EXPECT_TRUE(peak > 0.5 && peak < 0.95) << "loud but below full scale: peak " << peak;
+        EXPECT_TRUE(std::fabs(samples.front()) < 1e-3 && std::fabs(samples.back()) < 1e-3)
+            << "starts and ends silent, so no click";
+        EXPECT_TRUE(effect.make() == samples) << "identical when generated again";
     }
-}
-
-} // namespace
-
-int main()
-{
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orvane-soundgen-test";
-    std::filesystem::create_directories(dir);
-    checkSongs(dir);
-    checkEffects();
-    std::filesystem::remove_all(dir);
-    if (failures == 0)
-        std::cout << "all soundgen checks passed\n";
-    return failures == 0 ? 0 : 1;
 }

@@ -1,6 +1,6 @@
-#include "composer.hpp"
+#include "composer.h"
 
-#include "prng.hpp"
+#include "prng.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 #pragma once
-#include "midi.hpp"
+#include "midi.h"
 
 #include <array>
 #include <map>

@@ -1,7 +1,7 @@
-#include "effects.hpp"
-#include "midi.hpp"
-#include "songs.hpp"
-#include "wav.hpp"
+#include "effects.h"
+#include "midi.h"
+#include "songs.h"
+#include "wav.h"
 
 #include <exception>
 #include <filesystem>

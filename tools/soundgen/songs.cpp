@@ -1,4 +1,4 @@
-#include "songs.hpp"
+#include "songs.h"
 
 namespace {
 

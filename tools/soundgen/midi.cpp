@@ -1,4 +1,4 @@
-#include "midi.hpp"
+#include "midi.h"
 
 #include <algorithm>
 #include <fstream>

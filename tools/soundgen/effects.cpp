@@ -1,7 +1,7 @@
-#include "effects.hpp"
+#include "effects.h"
 
-#include "prng.hpp"
-#include "wav.hpp"
+#include "prng.h"
+#include "wav.h"
 
 #include <algorithm>
 #include <cmath>

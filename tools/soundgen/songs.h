@@ -1,5 +1,5 @@
 #pragma once
-#include "composer.hpp"
+#include "composer.h"
 
 #include <vector>
 
