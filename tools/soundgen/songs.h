@@ -1,6 +1,6 @@
 #pragma once
-#include "composer.h"
-
 #include <vector>
 
-const std::vector<Song>& allSongs();
+#include "composer.h"
+
+const std::vector<Song>& AllSongs();

@@ -7,40 +7,37 @@
 
 namespace {
 
-void putLe(std::vector<unsigned char>& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
+void PutLe(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
 }
 
-void putTag(std::vector<unsigned char>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<unsigned char>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
-} // namespace
+}  // namespace
 
-bool writeWav(const std::string& path, const std::vector<double>& samples)
-{
+bool WriteWav(const std::string& path, const std::vector<double>& samples) {
     const std::uint32_t channels = 1;
     const std::uint32_t bytesPerSample = 2;
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * bytesPerSample * channels);
 
     std::vector<unsigned char> out;
     out.reserve(44 + dataBytes);
-    putTag(out, "RIFF");
-    putLe(out, 36 + dataBytes, 4);
-    putTag(out, "WAVE");
-    putTag(out, "fmt ");
-    putLe(out, 16, 4);
-    putLe(out, 1, 2); // PCM
-    putLe(out, channels, 2);
-    putLe(out, kSampleRate, 4);
-    putLe(out, kSampleRate * channels * bytesPerSample, 4);
-    putLe(out, channels * bytesPerSample, 2);
-    putLe(out, 8 * bytesPerSample, 2);
-    putTag(out, "data");
-    putLe(out, dataBytes, 4);
+    PutTag(out, "RIFF");
+    PutLe(out, 36 + dataBytes, 4);
+    PutTag(out, "WAVE");
+    PutTag(out, "fmt ");
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);  // PCM
+    PutLe(out, channels, 2);
+    PutLe(out, kSampleRate, 4);
+    PutLe(out, kSampleRate * channels * bytesPerSample, 4);
+    PutLe(out, channels * bytesPerSample, 2);
+    PutLe(out, 8 * bytesPerSample, 2);
+    PutTag(out, "data");
+    PutLe(out, dataBytes, 4);
     for (double s : samples) {
         const long v = std::lrint(std::clamp(s, -1.0, 1.0) * 32767.0);
-        putLe(out, static_cast<std::uint32_t>(static_cast<std::int16_t>(v)) & 0xFFFF, 2);
+        PutLe(out, static_cast<std::uint32_t>(static_cast<std::int16_t>(v)) & 0xFFFF, 2);
     }
 
     std::ofstream file(path, std::ios::binary);
