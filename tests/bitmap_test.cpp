@@ -411,7 +411,7 @@ TEST_F(BitmapTest, AFailedSurfaceCreationGivesNullAndDeletesTheBitmap) {
     WriteBmp(scratch_.path() / "bitmaps" / "pattern.bmp", LopsidedPicture(4));
     const int surfacesBefore = DirectDrawLiveSurfaceCount();
     const int objectsBefore = gdi::LiveObjectCount();
-    headless::FailCall("CreateSurface");
+    headless::FailCall(InjectedFault::CreateSurface);
     EXPECT_EQ(LoadBitmapSurface("bitmaps\\pattern.bmp"), nullptr);
     EXPECT_EQ(DirectDrawLiveSurfaceCount(), surfacesBefore);
     EXPECT_EQ(gdi::LiveObjectCount(), objectsBefore);
@@ -477,7 +477,7 @@ TEST_F(BitmapTest, ACopyWithoutASurfaceDeviceContextReportsTheFailure) {
     HBITMAP bitmap = LoadFileBitmap("bitmaps\\pattern.bmp");
     LPDIRECTDRAWSURFACE7 surface = MakeOffscreenSurface(64, 48);
     const int objects = gdi::LiveObjectCount();
-    headless::FailCall("GetDC");
+    headless::FailCall(InjectedFault::GetDC);
     EXPECT_EQ(CopyBitmapToSurface(surface, bitmap, 0, 0, 0, 0), DDERR_CANTCREATEDC);
     EXPECT_EQ(gdi::LiveObjectCount(), objects);
     headless::ClearFailures();

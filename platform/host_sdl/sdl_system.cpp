@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host.h"
+#include "injected_faults.h"
 #include "sdl_host.h"
 
 #ifndef ORVANE_DATA_DIR
@@ -25,7 +26,7 @@ void ReportProblem(const std::string& line) {
     std::fflush(stderr);
 }
 
-bool ShouldFail(const char*) { return false; }
+bool ShouldFail(InjectedFault) { return false; }
 
 std::vector<std::string> DataDirectories() {
     // The install's own layout first: <prefix>/bin/orvane beside

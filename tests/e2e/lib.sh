@@ -104,10 +104,12 @@ await_title() {
 
 # The play field is dark but for the stars and the texts, with the ship's
 # 40 x 40 sprite at (400, 540) at the start.
+# Every title slide is far brighter, so the play field is waited for by
+# sight through the title's 10.6 s, for up to 30 s on a loaded machine.
 on_play_field() { above 0.04 "$(brightness "$1" 800 600 0 0)" && above "$(lit_pixels "$1" 40 40 400 540)" 300; }
 await_play_field() {
-  local name="$1"
-  for _ in $(seq 60); do
+  local name="$1" deadline=$((SECONDS + 30))
+  while (( SECONDS < deadline )); do
     shoot "$name"
     on_play_field "$name" && return 0
     sleep 0.25
