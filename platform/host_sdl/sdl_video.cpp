@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -65,6 +66,34 @@ bool IsStandInVideoDriver(const char* name) {
     return false;
 }
 
+// An environment variable's value, or null when it is unset or empty.
+const char* Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// Names the displays the environment points at, so that a player sees which
+// one did not answer rather than a hint to set what is set already.
+std::string NoDisplayReason() {
+    std::vector<std::string> named;
+    const std::pair<const char*, const char*> variables[] = {{"WAYLAND_DISPLAY", "the Wayland display "},
+                                                             {"DISPLAY", "the X display "}};
+    for (const auto& [variable, kind] : variables)
+        if (const char* value = Variable(variable)) named.push_back(kind + std::string(value));
+    if (named.empty()) return "no display: DISPLAY and WAYLAND_DISPLAY are unset";
+    if (named.size() == 1) return "no display: " + named[0] + " did not answer";
+    return "no display: neither " + named[0] + " nor " + named[1] + " answered";
+}
+
+// Without a runtime directory, a socket handed over or a socket's full path,
+// the Wayland library has nowhere to connect, and would say so on a line of
+// its own beside the game's.
+bool WaylandReachable() {
+    const char* display = Variable("WAYLAND_DISPLAY");
+    return Variable("XDG_RUNTIME_DIR") != nullptr || Variable("WAYLAND_SOCKET") != nullptr ||
+           (display != nullptr && display[0] == '/');
+}
+
 // SDL's own order of drivers, without the ones that show nothing: a game
 // that finds no display must say so, not run unseen. Those are for whoever
 // names them in SDL_VIDEODRIVER.
@@ -72,18 +101,19 @@ bool StartVideoDriver(std::string* why) {
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (requested != nullptr && *requested != '\0') {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
-        *why = std::string("the video driver ") + requested + " could not start: " + SDL_GetError();
+        *why = NoDisplayReason() + " (the video driver " + requested + ": " + SDL_GetError() + ")";
         return false;
     }
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
         if (driver == nullptr || IsStandInVideoDriver(driver)) continue;
+        if (std::strcmp(driver, "wayland") == 0 && !WaylandReachable()) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (started) return true;
     }
-    *why = "no display to open: set DISPLAY or WAYLAND_DISPLAY";
+    *why = NoDisplayReason();
     return false;
 }
 
