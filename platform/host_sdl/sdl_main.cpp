@@ -53,7 +53,8 @@ bool OpenSessionFiles(const sdl_host::DesktopSettings& settings, SessionFiles* f
         Tape tape;
         std::string note;
         if (!ReadTapeFile(settings.playbackPath, &tape, why, &note)) return false;
-        if (!note.empty()) std::fprintf(stderr, "orvane: %s\n", note.c_str());
+        for (const std::string& line : {note, TapeVersionNote(tape)})
+            if (!line.empty()) std::fprintf(stderr, "orvane: %s\n", line.c_str());
         files->player = std::make_unique<TapePlayer>(std::move(tape), true);
     }
     if (!settings.tracePath.empty()) {

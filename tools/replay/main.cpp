@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
         Tape tape;
         std::string note;
         if (!ReadTapeFile(options.recording, &tape, &why, &note)) return Fail(why);
-        if (!note.empty()) std::fprintf(stderr, "orvane-replay: %s\n", note.c_str());
+        for (const std::string& line : {note, TapeVersionNote(tape)})
+            if (!line.empty()) std::fprintf(stderr, "orvane-replay: %s\n", line.c_str());
         player = std::make_unique<TapePlayer>(std::move(tape), false);
     }
     OutputFile trace;
