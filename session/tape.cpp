@@ -157,6 +157,12 @@ bool ReadTapeFile(const std::string& path, Tape* tape, std::string* error, std::
     return ParseTape(std::string(bytes.begin(), bytes.end()), path, tape, error, note);
 }
 
+std::string TapeVersionNote(const Tape& tape) {
+    if (tape.gameVersion == ORVANE_VERSION) return "";
+    return tape.name + ": made by game version " + QuoteField(tape.gameVersion) + ", played by version " +
+           ORVANE_VERSION + ": its frames may differ from the ones played";
+}
+
 TapeWriter::TapeWriter(std::FILE* file) : file_(file) {
     // Line by line: a game killed at any moment leaves whole lines behind.
     std::setvbuf(file_, nullptr, _IOLBF, 4096);

@@ -37,6 +37,11 @@ struct Tape {
 bool ParseTape(const std::string& text, const std::string& name, Tape* tape, std::string* error, std::string* note);
 bool ReadTapeFile(const std::string& path, Tape* tape, std::string* error, std::string* note);
 
+// A recording made by another version of the game plays all the same, as
+// this version plays it: one line naming both versions says so, empty when
+// they are the same.
+std::string TapeVersionNote(const Tape& tape);
+
 // Writes a recording as the readings come. Every line goes to the file as it
 // is written, so a killed game loses at most the line it was writing.
 class TapeWriter {

@@ -372,7 +372,7 @@ TEST_F(BitmapTest, ABackslashNameIsFoundInTheWorkingDirectoryThenInTheInstalledD
     WriteBmp(installed.path() / "bitmaps" / "both.bmp", SolidPicture(10, 5, kTop));
     WriteBmp(installed.path() / "bitmaps" / "installed.bmp", SolidPicture(12, 6, kTop));
     WriteBmp(scratch_.path() / "bitmaps" / "both.bmp", SolidPicture(20, 7, kLeft));
-    headless::SetInstalledDataDir(installed.path().string());
+    headless::SetDataDirectories({installed.path().string()});
 
     struct Case {
         const char* name;
@@ -389,7 +389,7 @@ TEST_F(BitmapTest, ABackslashNameIsFoundInTheWorkingDirectoryThenInTheInstalledD
         surface->Release();
     }
 
-    headless::SetInstalledDataDir("");
+    headless::SetDataDirectories({});
     EXPECT_EQ(LoadBitmapSurface("bitmaps\\installed.bmp"), nullptr);
 }
 

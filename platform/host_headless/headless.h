@@ -49,6 +49,7 @@ const std::vector<uint16_t>& LastPresented();
 bool CursorVisible();
 bool WindowOpen();
 bool DisplayOpen();
-void SetInstalledDataDir(const std::string& directory);
+// Where the data is looked for after the working directory: none unless set.
+void SetDataDirectories(std::vector<std::string> directories);
 
 }  // namespace headless

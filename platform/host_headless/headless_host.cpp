@@ -26,7 +26,7 @@ struct HeadlessState {
     bool cursorVisible = true;
     bool windowOpen = false;
     bool displayOpen = false;
-    std::string dataDir;
+    std::vector<std::string> dataDirectories;
 };
 
 HeadlessState g_state;
@@ -90,7 +90,7 @@ const std::vector<uint16_t>& LastPresented() { return g_state.lastPresented; }
 bool CursorVisible() { return g_state.cursorVisible; }
 bool WindowOpen() { return g_state.windowOpen; }
 bool DisplayOpen() { return g_state.displayOpen; }
-void SetInstalledDataDir(const std::string& directory) { g_state.dataDir = directory; }
+void SetDataDirectories(std::vector<std::string> directories) { g_state.dataDirectories = std::move(directories); }
 
 }  // namespace headless
 
@@ -150,9 +150,6 @@ void ReportProblem(const std::string& line) {
 
 bool ShouldFail(InjectedFault fault) { return g_state.failing.count(fault) != 0; }
 
-std::vector<std::string> DataDirectories() {
-    if (g_state.dataDir.empty()) return {};
-    return {g_state.dataDir};
-}
+std::vector<std::string> DataDirectories() { return g_state.dataDirectories; }
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data_path.h"
 #include "sdl_host.h"
 #include "sdl_options.h"
 #include "sdl_settings.h"
@@ -27,10 +28,17 @@ std::optional<std::string> ProcessEnvironment(const std::string& name) {
     return std::string(value);
 }
 
-int Refuse(const std::string& why) {
+// Says why on one line and gives the status to end with.
+int EndWith(int status, const std::string& why) {
     std::fprintf(stderr, "orvane: %s\n", why.c_str());
-    return 2;
+    return status;
 }
+
+int Refuse(const std::string& why) { return EndWith(2, why); }
+
+// Without its data or a display there is no game to play: the game's own
+// failure status, before any file or window is opened.
+int CannotStart(const std::string& why) { return EndWith(255, why); }
 
 // The files a session asked for, each opened or refused before any window opens.
 struct SessionFiles {
@@ -45,7 +53,8 @@ bool OpenSessionFiles(const sdl_host::DesktopSettings& settings, SessionFiles* f
         Tape tape;
         std::string note;
         if (!ReadTapeFile(settings.playbackPath, &tape, why, &note)) return false;
-        if (!note.empty()) std::fprintf(stderr, "orvane: %s\n", note.c_str());
+        for (const std::string& line : {note, TapeVersionNote(tape)})
+            if (!line.empty()) std::fprintf(stderr, "orvane: %s\n", line.c_str());
         files->player = std::make_unique<TapePlayer>(std::move(tape), true);
     }
     if (!settings.tracePath.empty()) {
@@ -96,9 +105,10 @@ int main(int argc, char** argv) {
     for (const std::string& warning : options.warnings) std::fprintf(stderr, "orvane: %s\n", warning.c_str());
     sdl_host::UseSettings(options.settings);
     sdl_host::EndOnHangUp();
+    std::string why;
+    if (!GameDataFound(&why) || !sdl_host::StartVideo(&why)) return CannotStart(why);
 
     SessionFiles files;
-    std::string why;
     if (!OpenSessionFiles(options.settings, &files, &why)) return Refuse(why);
     SessionWatcher watcher(std::move(files.trace), std::move(files.recording), files.takeSounds, true);
     seam::SetWatcher(&watcher);

@@ -49,14 +49,19 @@ start_display() {
 # Starts the game from its build directory, where its bitmaps and sounds are,
 # with stdout and stderr in $work/NAME.log; its process id is left in
 # $started_pid.  start_game NAME [VAR=value ...] [-- game arguments]
-start_game() {
-  local name="$1"
-  shift
+start_game() { start_game_in "$(dirname "$game")" "$game" "$@"; }
+
+# The same, started from DIRECTORY as COMMAND (a path relative to DIRECTORY,
+# as a player would type it, or an absolute one).
+#   start_game_in DIRECTORY COMMAND NAME [VAR=value ...] [-- game arguments]
+start_game_in() {
+  local directory="$1" command="$2" name="$3"
+  shift 3
   local settings=() arguments=()
   while [[ $# -gt 0 && "$1" != -- ]]; do settings+=("$1"); shift; done
   [[ "${1:-}" == -- ]] && shift
   arguments=("$@")
-  (cd "$(dirname "$game")" && exec env SDL_VIDEODRIVER=x11 "${settings[@]}" "$game" "${arguments[@]}") \
+  (cd "$directory" && exec env SDL_VIDEODRIVER=x11 "${settings[@]}" "$command" "${arguments[@]}") \
     >"$work/$name.log" 2>&1 &
   started_pid=$!
   pids+=("$started_pid")

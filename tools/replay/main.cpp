@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data_path.h"
 #include "fields.h"
 #include "headless.h"
 #include "headless_sound.h"
@@ -162,9 +163,14 @@ void TakeHeadlessSounds(std::vector<std::string>* samples, std::vector<std::stri
     headless::ClearSoundLog();
 }
 
-int Fail(const std::string& why) {
+// A mistake in what the tool was given ends it with 2; a tool installed
+// without the game's data ends with the game's own failure status.
+constexpr int kMistake = 2;
+constexpr int kNotInstalled = 255;
+
+int Fail(const std::string& why, int status = kMistake) {
     std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
-    return 2;
+    return status;
 }
 
 }  // namespace
@@ -176,6 +182,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane-replay: %s\n%s", why.c_str(), kUsage);
         return 2;
     }
+#ifdef ORVANE_DATA_DIR
+    // Installed beside the game, the tool finds the game's data where the game does.
+    headless::SetDataDirectories(ProgramDataDirectories(ORVANE_DATA_DIR));
+#endif
+    if (!GameDataFound(&why)) return Fail(why, kNotInstalled);
     std::unique_ptr<TapePlayer> player;
     if (!options.script.empty()) {
         std::ifstream scriptFile(options.script);
@@ -185,7 +196,8 @@ int main(int argc, char** argv) {
         Tape tape;
         std::string note;
         if (!ReadTapeFile(options.recording, &tape, &why, &note)) return Fail(why);
-        if (!note.empty()) std::fprintf(stderr, "orvane-replay: %s\n", note.c_str());
+        for (const std::string& line : {note, TapeVersionNote(tape)})
+            if (!line.empty()) std::fprintf(stderr, "orvane-replay: %s\n", line.c_str());
         player = std::make_unique<TapePlayer>(std::move(tape), false);
     }
     OutputFile trace;
