@@ -185,7 +185,7 @@ async function main() {
       console.log(`served ${file}: ${bytes} bytes`);
       total += bytes;
     }
-    check(served.has("/orvane.wasm") && total < 15 * 1024 * 1024, `the whole page is ${total} bytes, under 15 MB`);
+    check(served.has("/orvane.wasm.gz") && total < 15 * 1024 * 1024, `the whole page is ${total} bytes, under 15 MB`);
     // The next page comes partly from the browser's cache.
     page.off("response", measure);
 

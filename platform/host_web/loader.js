@@ -1,0 +1,235 @@
+// The page's loading: the game's three files, compressed, with their progress
+// on the card; then the songs, one at a time so that each gets the whole line,
+// song 1 first and the others once play has started; and the service worker
+// that keeps every file for playing offline. A file that fails names itself
+// on the card, and a click fetches what is still missing.
+"use strict";
+
+const orvaneLoader = (() => {
+  const card = document.getElementById("card");
+  // The runtime, its code and its data, each a gzip stream: any static server
+  // sends them small, and the browser unpacks them before the game reads a byte.
+  const gameFiles = { script: "orvane.js.gz", code: "orvane.wasm.gz", data: "orvane.data.gz" };
+  const progress = new Map();
+  const arrived = new Map();
+  let failed = false;
+
+  class LoadError extends Error {
+    constructor(file, what) {
+      super(`${file} ${what}`);
+      this.file = file;
+    }
+  }
+
+  function megabytes(bytes) {
+    return (bytes / 1e6).toFixed(1);
+  }
+
+  function showProgress() {
+    if (failed) return;
+    let loaded = 0, total = 0;
+    for (const file of progress.values()) {
+      loaded += Math.min(file.loaded, file.total);
+      total += file.total;
+    }
+    card.textContent = total > 0 ? `loading ${megabytes(loaded)} of ${megabytes(total)} MB` : "loading";
+  }
+
+  // A server that sends the file with its own gzip encoding has the browser
+  // unpack it already; only a body that is still a gzip stream is unpacked here.
+  async function unpack(file, bytes) {
+    if (bytes.length < 2 || bytes[0] !== 0x1f || bytes[1] !== 0x8b) return bytes;
+    try {
+      const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
+      return new Uint8Array(await new Response(stream).arrayBuffer());
+    } catch (error) {
+      throw new LoadError(file, "is damaged");
+    }
+  }
+
+  // The body of one file, its bytes counted on the card as they come.
+  async function fetchCounted(file) {
+    let response;
+    try {
+      response = await fetch(file);
+    } catch (error) {
+      throw new LoadError(file, "could not be fetched (no connection)");
+    }
+    if (!response.ok) throw new LoadError(file, `could not be loaded (HTTP ${response.status})`);
+    const entry = { loaded: 0, total: Number(response.headers.get("content-length")) || 0 };
+    progress.set(file, entry);
+    showProgress();
+    const parts = [];
+    const reader = response.body.getReader();
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        parts.push(value);
+        entry.loaded += value.length;
+        showProgress();
+      }
+    } catch (error) {
+      throw new LoadError(file, "was cut off");
+    }
+    entry.total = entry.loaded;
+    const bytes = new Uint8Array(entry.loaded);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes;
+  }
+
+  // Each file once: a retry after a failure fetches only those that failed.
+  function fetchGameFile(file) {
+    if (!arrived.has(file)) {
+      arrived.set(file, fetchCounted(file).then((bytes) => unpack(file, bytes)));
+      arrived.get(file).catch(() => arrived.delete(file));
+    }
+    return arrived.get(file);
+  }
+
+  function fail(error) {
+    failed = true;
+    const text = error instanceof LoadError ? error.message : `the page could not start: ${error}`;
+    console.error(`orvane: ${text}`);
+    card.textContent = `${text}, click to try again`;
+    card.hidden = false;
+    // Before the runtime's script has run, a retry fetches only what is
+    // missing; after, only a fresh page starts the runtime afresh.
+    document.addEventListener("click", () => {
+      if (runtimeTried) {
+        location.reload();
+        return;
+      }
+      failed = false;
+      showProgress();
+      loadGame();
+    }, { once: true });
+  }
+
+  let runtimeTried = false;
+  let packageError = null;
+
+  function runScript(file, text) {
+    runtimeTried = true;
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      const url = URL.createObjectURL(new Blob([text], { type: "text/javascript" }));
+      script.src = url;
+      script.onload = () => {
+        URL.revokeObjectURL(url);
+        // The runtime sets up its file system helpers at the script's end:
+        // without them the script stopped somewhere on the way.
+        if (packageError) reject(packageError);
+        else if (typeof Module.FS_createDataFile === "function") resolve();
+        else reject(new LoadError(file, "is damaged"));
+      };
+      script.onerror = () => reject(new LoadError(file, "is damaged"));
+      document.body.appendChild(script);
+    });
+  }
+
+  async function loadGame() {
+    try {
+      const [script, code, data] = await Promise.all(
+        [gameFiles.script, gameFiles.code, gameFiles.data].map(fetchGameFile));
+      if (!WebAssembly.validate(code)) throw new LoadError(gameFiles.code, "is damaged");
+      // The runtime takes its code and its file system's package from here
+      // instead of fetching them itself.
+      Module.wasmBinary = code;
+      Module.getPreloadedPackage = (name, size) => {
+        if (data.length !== size) {
+          packageError = new LoadError(gameFiles.data, `is damaged (${data.length} bytes, not ${size})`);
+          throw packageError;
+        }
+        return data.buffer;
+      };
+      await runScript(gameFiles.script, new TextDecoder().decode(script));
+    } catch (error) {
+      fail(error);
+    }
+  }
+
+  // The songs, each fetched whole before the next begins. Song 1 is wanted
+  // with the title; the rest wait until play has started, and a song asked
+  // for goes ahead of the others still waiting.
+  const songs = { waiting: [], fetching: false, playing: false, loaded: 0 };
+
+  function nextSong() {
+    if (songs.fetching) return;
+    const index = songs.waiting.findIndex((song) => song.first || song.wanted || songs.playing);
+    if (index < 0) {
+      if (songs.playing) keepForOffline();
+      return;
+    }
+    const [song] = songs.waiting.splice(index, 1);
+    songs.fetching = true;
+    fetch(song.url)
+      .then((response) => {
+        if (!response.ok) throw new Error(`HTTP ${response.status}`);
+        return response.arrayBuffer();
+      })
+      .then(song.resolve, (error) => {
+        noteMissingSong(song.url, error);
+        song.reject(error);
+      })
+      .finally(() => {
+        songs.fetching = false;
+        nextSong();
+      });
+  }
+
+  // The game plays on without the song; the note says which one is missing.
+  function noteMissingSong(url, error) {
+    const text = `the song ${url} could not be loaded (${error.message})`;
+    console.error(`orvane: ${text}`);
+    const note = document.getElementById("note");
+    note.textContent = note.hidden ? text : `${note.textContent}; ${text}`;
+    note.hidden = false;
+  }
+
+  function fetchSong(url) {
+    return new Promise((resolve, reject) => {
+      const first = songs.loaded++ === 0;
+      songs.waiting.push({ url, first, wanted: false, resolve, reject });
+      nextSong();
+    });
+  }
+
+  function wantSong(url) {
+    const song = songs.waiting.find((waiting) => waiting.url === url);
+    if (!song) return;
+    song.wanted = true;
+    songs.waiting.splice(songs.waiting.indexOf(song), 1);
+    songs.waiting.unshift(song);
+    nextSong();
+  }
+
+  function playStarted() {
+    songs.playing = true;
+    nextSong();
+  }
+
+  // Once every file of the page has come, the service worker keeps them all
+  // (its install fetches the list it was built with, from the browser's
+  // cache where it can), so that the next visit plays without a connection.
+  // Only then: its fetching would share the line with the game's.
+  const offline = { asked: false, ready: false };
+  async function keepForOffline() {
+    if (!("serviceWorker" in navigator) || offline.asked) return;
+    offline.asked = true;
+    try {
+      await navigator.serviceWorker.register("service-worker.js");
+      await navigator.serviceWorker.ready;
+      offline.ready = true;
+    } catch (error) {
+      console.warn(`orvane: the page can't be kept for playing offline: ${error}`);
+    }
+  }
+
+  loadGame();
+  return { fetchSong, wantSong, playStarted, offline };
+})();
