@@ -35,20 +35,11 @@ const orvaneLoader = (() => {
     card.textContent = total > 0 ? `loading ${megabytes(loaded)} of ${megabytes(total)} MB` : "loading";
   }
 
-  // A server that sends the file with its own gzip encoding has the browser
-  // unpack it already; only a body that is still a gzip stream is unpacked here.
-  async function unpack(file, bytes) {
-    if (bytes.length < 2 || bytes[0] !== 0x1f || bytes[1] !== 0x8b) return bytes;
-    try {
-      const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"));
-      return new Uint8Array(await new Response(stream).arrayBuffer());
-    } catch (error) {
-      throw new LoadError(file, "is damaged");
-    }
-  }
-
-  // The body of one file, its bytes counted on the card as they come.
-  async function fetchCounted(file) {
+  // One file's bytes, counted on the card as they come and unpacked as they
+  // come, so that the unpacking is done when the last byte is. A server
+  // that sends the file with a gzip encoding of its own has the browser
+  // unpack it already: only a body that is still a gzip stream is unpacked.
+  async function fetchFile(file) {
     let response;
     try {
       response = await fetch(file);
@@ -59,33 +50,48 @@ const orvaneLoader = (() => {
     const entry = { loaded: 0, total: Number(response.headers.get("content-length")) || 0 };
     progress.set(file, entry);
     showProgress();
-    const parts = [];
     const reader = response.body.getReader();
+    let first;
     try {
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        parts.push(value);
-        entry.loaded += value.length;
-        showProgress();
-      }
+      first = await reader.read();
     } catch (error) {
       throw new LoadError(file, "was cut off");
     }
-    entry.total = entry.loaded;
-    const bytes = new Uint8Array(entry.loaded);
-    let at = 0;
-    for (const part of parts) {
-      bytes.set(part, at);
-      at += part.length;
+    const head = first.done ? new Uint8Array(0) : first.value;
+    const gzip = head.length >= 2 && head[0] === 0x1f && head[1] === 0x8b;
+    const counted = (chunk) => {
+      entry.loaded += chunk.length;
+      showProgress();
+      return chunk;
+    };
+    const body = new ReadableStream({
+      start(controller) {
+        if (head.length) controller.enqueue(counted(head));
+        if (first.done) controller.close();
+      },
+      async pull(controller) {
+        try {
+          const { done, value } = await reader.read();
+          if (done) controller.close();
+          else controller.enqueue(counted(value));
+        } catch (error) {
+          controller.error(new LoadError(file, "was cut off"));
+        }
+      },
+    });
+    try {
+      const bytes = await new Response(gzip ? body.pipeThrough(new DecompressionStream("gzip")) : body).arrayBuffer();
+      entry.total = entry.loaded;
+      return new Uint8Array(bytes);
+    } catch (error) {
+      throw error instanceof LoadError ? error : new LoadError(file, "is damaged");
     }
-    return bytes;
   }
 
   // Each file once: a retry after a failure fetches only those that failed.
   function fetchGameFile(file) {
     if (!arrived.has(file)) {
-      arrived.set(file, fetchCounted(file).then((bytes) => unpack(file, bytes)));
+      arrived.set(file, fetchFile(file));
       arrived.get(file).catch(() => arrived.delete(file));
     }
     return arrived.get(file);
