@@ -14,10 +14,10 @@ const orvaneLoader = (() => {
   const arrived = new Map();
   let failed = false;
 
+  // What the card says about one file: its name and what happened to it.
   class LoadError extends Error {
     constructor(file, what) {
       super(`${file} ${what}`);
-      this.file = file;
     }
   }
 
@@ -27,12 +27,15 @@ const orvaneLoader = (() => {
 
   function showProgress() {
     if (failed) return;
-    let loaded = 0, total = 0;
+    let loaded = 0, total = 0, unsized = false;
     for (const file of progress.values()) {
-      loaded += Math.min(file.loaded, file.total);
+      // A file sent without its length counts only what has come.
+      unsized = unsized || file.total === 0;
+      loaded += file.total ? Math.min(file.loaded, file.total) : file.loaded;
       total += file.total;
     }
-    card.textContent = total > 0 ? `loading ${megabytes(loaded)} of ${megabytes(total)} MB` : "loading";
+    card.textContent = unsized ? `loading ${megabytes(loaded)} MB`
+                               : total > 0 ? `loading ${megabytes(loaded)} of ${megabytes(total)} MB` : "loading";
   }
 
   // One file's bytes, counted on the card as they come and unpacked as they
@@ -59,6 +62,9 @@ const orvaneLoader = (() => {
     }
     const head = first.done ? new Uint8Array(0) : first.value;
     const gzip = head.length >= 2 && head[0] === 0x1f && head[1] === 0x8b;
+    if (gzip && typeof DecompressionStream === "undefined") {
+      throw new LoadError(file, "can't be unpacked by this browser, which has no DecompressionStream");
+    }
     const counted = (chunk) => {
       entry.loaded += chunk.length;
       showProgress();
@@ -162,7 +168,7 @@ const orvaneLoader = (() => {
   // The songs, each fetched whole before the next begins. Song 1 is wanted
   // with the title; the rest wait until play has started, and a song asked
   // for goes ahead of the others still waiting.
-  const songs = { waiting: [], fetching: false, playing: false, loaded: 0 };
+  const songs = { waiting: [], fetching: false, playing: false, asked: 0 };
 
   function nextSong() {
     if (songs.fetching) return;
@@ -199,7 +205,7 @@ const orvaneLoader = (() => {
 
   function fetchSong(url) {
     return new Promise((resolve, reject) => {
-      const first = songs.loaded++ === 0;
+      const first = songs.asked++ === 0;
       songs.waiting.push({ url, first, wanted: false, resolve, reject });
       nextSong();
     });
