@@ -166,30 +166,34 @@ const orvaneLoader = (() => {
   }
 
   // The songs, each fetched whole before the next begins. Song 1 is wanted
-  // with the title; the rest wait until play has started, and a song asked
-  // for goes ahead of the others still waiting.
-  const songs = { waiting: [], fetching: false, playing: false, asked: 0 };
+  // with the title; the rest wait until play has started. A song asked for
+  // goes ahead of the others still waiting, and one that only came in turn
+  // gives way to it, to be fetched again after it.
+  const songs = { waiting: [], current: null, playing: false, asked: 0 };
+  const wantedNow = (song) => song.first || song.wanted;
 
   function nextSong() {
-    if (songs.fetching) return;
-    const index = songs.waiting.findIndex((song) => song.first || song.wanted || songs.playing);
+    if (songs.current) return;
+    const index = songs.waiting.findIndex((song) => wantedNow(song) || songs.playing);
     if (index < 0) {
       if (songs.playing) keepForOffline();
       return;
     }
     const [song] = songs.waiting.splice(index, 1);
-    songs.fetching = true;
-    fetch(song.url)
+    const stop = new AbortController();
+    songs.current = { song, stop };
+    fetch(song.url, { signal: stop.signal })
       .then((response) => {
         if (!response.ok) throw new Error(`HTTP ${response.status}`);
         return response.arrayBuffer();
       })
       .then(song.resolve, (error) => {
+        if (stop.signal.aborted) return;
         noteMissingSong(song.url, error);
         song.reject(error);
       })
       .finally(() => {
-        songs.fetching = false;
+        songs.current = null;
         nextSong();
       });
   }
@@ -217,6 +221,11 @@ const orvaneLoader = (() => {
     song.wanted = true;
     songs.waiting.splice(songs.waiting.indexOf(song), 1);
     songs.waiting.unshift(song);
+    const current = songs.current;
+    if (current && !wantedNow(current.song)) {
+      songs.waiting.splice(1, 0, current.song);
+      current.stop.abort();
+    }
     nextSong();
   }
 

@@ -1,7 +1,8 @@
 // The page's loading in Debian's chromium, headless, driven by playwright-core:
 //  - on a line throttled to 1.5 Mbit/s, the card counts the bytes, the first
 //    title picture comes within 12 s and 2 MB, the first song is fetched
-//    before the others and heard within 10 s of the click;
+//    before the others and heard within 10 s of the click, and a song whose
+//    key is pressed is fetched ahead of the others and starts when it comes;
 //  - on this machine's own line the first title picture comes at once;
 //  - each of the game's three files missing or damaged shows a card naming
 //    it, and a click loads the game after all;
@@ -86,6 +87,24 @@ async function throttledLine(browser) {
   const songs = asked.filter((request) => request.file.startsWith("/songs/"));
   check(songs.length > 0 && songs[0].file === `/${firstSong}` && songs.slice(1).every((song) => song.at >= click),
         `song 1 is fetched first and the others only once play has started (${songs.map((song) => song.file).join(", ")})`);
+
+  // Key 4 while another song is on its way (pressed during the title, it
+  // counts at the first frame of play): song 4 comes next, ahead of those
+  // still waiting and before the one on its way, and starts when it has come.
+  const song4 = await page.evaluate(() => [...orvanePage.audio.songs.values()][3].url);
+  await page.keyboard.press("Digit4");
+  await page.waitForFunction((url) => orvanePage.song === url, song4, { timeout: 30000, polling: 50 });
+  const askedAt = Date.now();
+  await page.waitForFunction(() => orvanePage.audio.songSource !== null &&
+                                    orvanePage.audio.songSource.buffer === orvanePage.audio.songs.get(orvanePage.audio.currentSong).buffer,
+                             null, { timeout: 30000, polling: 50 });
+  const song4Ms = Date.now() - askedAt;
+  // Before song 4, only song 1 and the song that was on its way.
+  const order = asked.filter((request) => request.file.startsWith("/songs/")).map((request) => request.file);
+  const before = order.slice(0, order.indexOf(`/${song4}`));
+  console.log(`throttled: song 4 heard ${song4Ms} ms after the game asked for it`);
+  check(order.includes(`/${song4}`) && before.length <= 2 && new Set(before).size === before.length && song4Ms <= 10000,
+        `key 4 has song 4 fetched next (${order.join(", ")}) and heard ${song4Ms} ms after the game asked for it`);
   check(errors.length === 0, `no console errors on the throttled line${errors.length ? ": " + errors.join(" | ") : ""}`);
   await context.close();
 }
