@@ -251,6 +251,6 @@ const orvaneLoader = (() => {
     }
   }
 
-  loadGame();
+  if (!window.orvanePageScriptMissing) loadGame();
   return { fetchSong, wantSong, playStarted, offline };
 })();

@@ -4,8 +4,9 @@
 //    before the others and heard within 10 s of the click, and a song whose
 //    key is pressed is fetched ahead of the others and starts when it comes;
 //  - on this machine's own line the first title picture comes at once;
-//  - each of the game's three files missing or damaged shows a card naming
-//    it, and a click loads the game after all;
+//  - each of the game's three files missing or damaged, and each of the
+//    page's two scripts missing, shows a card naming it, and a click loads
+//    the game after all;
 //  - a missing song leaves the game playing, with a note naming the song;
 //  - the manifest makes the page installable, and after one visit the page
 //    plays offline, title and song, from its service worker.
@@ -147,6 +148,9 @@ async function failures(browser) {
   const page = await context.newPage();
   watch(page, () => true);
   const cases = [];
+  for (const file of ["page.js", "loader.js"]) {
+    cases.push({ file, what: "could not be loaded", answer: (route) => route.fulfill({ status: 404, body: "gone" }) });
+  }
   for (const file of gameFiles) {
     cases.push({ file, what: "could not be loaded (HTTP 404)", answer: (route) => route.fulfill({ status: 404, body: "gone" }) });
     cases.push({
