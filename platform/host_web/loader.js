@@ -144,14 +144,25 @@ const orvaneLoader = (() => {
     });
   }
 
+  // The code is compiled as soon as it has come, while the data may still
+  // be coming or unpacking.
+  function compileCode() {
+    return fetchGameFile(gameFiles.code).then((bytes) => WebAssembly.compile(bytes).catch(() => {
+      throw new LoadError(gameFiles.code, "is damaged");
+    }));
+  }
+
   async function loadGame() {
     try {
       const [script, code, data] = await Promise.all(
-        [gameFiles.script, gameFiles.code, gameFiles.data].map(fetchGameFile));
-      if (!WebAssembly.validate(code)) throw new LoadError(gameFiles.code, "is damaged");
-      // The runtime takes its code and its file system's package from here
-      // instead of fetching them itself.
-      Module.wasmBinary = code;
+        [fetchGameFile(gameFiles.script), compileCode(), fetchGameFile(gameFiles.data)]);
+      // The runtime takes its compiled code and its file system's package
+      // from here instead of fetching them itself.
+      Module.instantiateWasm = (imports, receiveInstance) => {
+        WebAssembly.instantiate(code, imports).then((instance) => receiveInstance(instance, code),
+          (error) => fail(new LoadError(gameFiles.code, `can't be started (${error.message})`)));
+        return {};
+      };
       Module.getPreloadedPackage = (name, size) => {
         if (data.length !== size) {
           packageError = new LoadError(gameFiles.data, `is damaged (${data.length} bytes, not ${size})`);
