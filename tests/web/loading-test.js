@@ -3,7 +3,8 @@
 //    title picture comes within 12 s and 2 MB, the first song is fetched
 //    before the others and heard within 10 s of the click, and a song whose
 //    key is pressed is fetched ahead of the others and starts when it comes;
-//  - on this machine's own line the first title picture comes at once;
+//  - on this machine's own line the first title picture comes at once, and
+//    nothing of the build outside the page's folder is served;
 //  - each of the game's three files missing or damaged, and each of the
 //    page's two scripts missing, shows a card naming it, and a click loads
 //    the game after all;
@@ -138,6 +139,12 @@ async function ownLine(browser) {
   const unlike = await page.evaluate(pixelsUnlike, readShownBitmap(bitmapsDir, "background.bmp"));
   check(unlike < 800 * 600 / 100, `the unpacked data gives the very first title slide (${unlike} pixels unlike it)`);
   check(errors.length === 0, `no console errors${errors.length ? ": " + errors.join(" | ") : ""}`);
+  // The build's own files stay out of the page's folder, and no folder is listed.
+  const outside = ["CMakeCache.txt", "liborvane_game.a", "orvane.data", "bitmaps/background.bmp", "songs/", "icons/"];
+  const statuses = await page.evaluate((files) => Promise.all(files.map((file) => fetch(file).then((answer) => answer.status))),
+                                       outside);
+  check(statuses.every((status) => status === 404),
+        `the server has only the page's folder (${outside.map((file, i) => `${file} ${statuses[i]}`).join(", ")})`);
   await context.close();
 }
 
