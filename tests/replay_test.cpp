@@ -249,7 +249,8 @@ TEST_F(ReplayTest, OutputsNeverFollowASymlinkInTheirPlace) {
     fs::path shots = dir_ / "shots";
     fs::create_directories(shots);
     fs::create_symlink(victim, shots / "frame-000002.png");
-    run = Run("--script " + script.string() + " --shots " + shots.string());
+    // Given --force, the run writes its other screenshots and meets the link at its own.
+    run = Run("--script " + script.string() + " --shots " + shots.string() + " --force");
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.output.find("symbolic link"), std::string::npos) << run.output;
     EXPECT_EQ(victimText(), "keep me\n");
@@ -279,7 +280,7 @@ TEST_F(ReplayTest, TwoRunsOfTheSameScriptGiveIdenticalTraces) {
     for (int frame = 0; frame < 40; ++frame) firing += frame % 7 == 3 ? "17 3 0 LR -\n" : "16 0 0 L -\n";
     fs::path script = WriteScript("firing.txt", firing);
     std::vector<std::string> first = Trace(script);
-    std::vector<std::string> second = Trace(script);
+    std::vector<std::string> second = Trace(script, "--force");
     ASSERT_EQ(first.size(), 41u);
     EXPECT_EQ(first, second);
     // The run is worth comparing: a saucer is shot down along the way.

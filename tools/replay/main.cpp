@@ -20,13 +20,14 @@
 #include "rules/frame.h"
 #include "script.h"
 #include "session.h"
+#include "session_files.h"
 #include "tape.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: orvane-replay (--script FILE [--clock START] | --recording FILE) [--trace FILE] [--record FILE]\n"
-    "                     [--shots DIR] [--shot-every N]\n";
+    "                     [--shots DIR] [--shot-every N] [--force]\n";
 
 struct Options {
     std::string script;
@@ -37,6 +38,7 @@ struct Options {
     std::string record;
     std::string shots;
     long shotEvery = 1;
+    bool force = false;
 };
 
 struct Replay {
@@ -59,6 +61,11 @@ bool ReadNumber(const std::string& text, unsigned long long high, unsigned long 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
     for (int i = 1; i < argc; i += 2) {
         std::string option = argv[i];
+        if (option == "--force") {
+            options->force = true;
+            --i;
+            continue;
+        }
         if (option != "--script" && option != "--recording" && option != "--clock" && option != "--trace" &&
             option != "--record" && option != "--shots" && option != "--shot-every") {
             *why = "unknown option " + QuoteField(option);
@@ -99,6 +106,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
         *why = "give one of --script FILE and --recording FILE";
     else if (!options->recording.empty() && options->clockGiven)
         *why = "a recording has its own clock; --clock goes with --script only";
+    else if (options->force && options->trace.empty() && options->record.empty() && options->shots.empty())
+        *why = "--force goes with --trace FILE, --record FILE or --shots DIR";
     return why->empty();
 }
 
@@ -117,10 +126,9 @@ void HoldInputOfLine(size_t index) {
 }
 
 void WriteShot(int frame, const uint16_t* pixels, int width, int height) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
     std::string why;
-    if (!WritePng((std::filesystem::path(g_replay.options.shots) / name).string(), pixels, width, height, &why)) {
+    std::string path = (std::filesystem::path(g_replay.options.shots) / ScreenshotName(frame)).string();
+    if (!WritePng(path, pixels, width, height, &why)) {
         std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
         g_replay.failed = true;
     }
@@ -162,6 +170,8 @@ void TakeHeadlessSounds(std::vector<std::string>* samples, std::vector<std::stri
     headless::ClearSoundLog();
 }
 
+void Report(const std::string& line) { std::fprintf(stderr, "orvane-replay: %s\n", line.c_str()); }
+
 int Fail(const std::string& why) {
     std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
     return 2;
@@ -177,34 +187,28 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::unique_ptr<TapePlayer> player;
+    SessionFiles files;
     if (!options.script.empty()) {
         std::ifstream scriptFile(options.script);
         if (!scriptFile) return Fail("can't read the script " + options.script);
         if (!ParseScript(scriptFile, options.script, &g_replay.script, &why)) return Fail(why);
+        files.inputs.push_back({"--script", options.script});
     } else {
         Tape tape;
         std::string note;
         if (!ReadTapeFile(options.recording, &tape, &why, &note)) return Fail(why);
         if (!note.empty()) std::fprintf(stderr, "orvane-replay: %s\n", note.c_str());
         player = std::make_unique<TapePlayer>(std::move(tape), false);
+        files.inputs.push_back({"--recording", options.recording});
     }
-    OutputFile trace;
-    if (!options.trace.empty()) {
-        trace = OpenOutputFile(options.trace, Existing::Replace, &why);
-        if (!trace) return Fail("the trace " + options.trace + " " + why);
-    }
-    std::error_code error;
-    if (!options.shots.empty() && !std::filesystem::create_directories(options.shots, error) && error)
-        return Fail("can't make the folder " + options.shots + ": " + error.message());
+    files.trace = options.trace;
+    files.recording = options.record;
+    files.screenshots = options.shots;
+    files.force = options.force;
+    SessionOutputs outputs;
+    if (!OpenSessionOutputs(files, &outputs, &why)) return Fail(why);
 
-    // Last, so that a refusal above leaves no new recording behind.
-    OutputFile recording;
-    if (!options.record.empty()) {
-        recording = OpenOutputFile(options.record, Existing::Refuse, &why);
-        if (!recording) return Fail("the recording " + options.record + " " + why);
-    }
-
-    SessionWatcher watcher(std::move(trace), std::move(recording), TakeHeadlessSounds, false);
+    SessionWatcher watcher(std::move(outputs), TakeHeadlessSounds, Report);
     seam::SetWatcher(&watcher);
     seam::SetSource(player.get());
     headless::SetClock(options.clock);
@@ -214,10 +218,7 @@ int main(int argc, char** argv) {
     seam::SetSource(nullptr);
     seam::SetWatcher(nullptr);
 
-    if (!watcher.Finish(code, &why)) {
-        std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
-        g_replay.failed = true;
-    }
+    if (!watcher.Finish(code)) g_replay.failed = true;
     if (player && !player->Mismatch().empty()) return Fail(player->Mismatch());
     return g_replay.failed ? -1 : code;
 }
