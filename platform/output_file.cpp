@@ -162,7 +162,7 @@ bool OutputFile::Write(std::string_view bytes) {
         ssize_t wrote = write(fd_, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
-            Stop(wrote < 0 ? strerror(errno) : "the file took no more bytes");
+            Stop(wrote < 0 ? strerror(errno) : "the file took no more bytes", done > 0);
             return false;
         }
         done += size_t(wrote);
@@ -171,11 +171,12 @@ bool OutputFile::Write(std::string_view bytes) {
     return true;
 }
 
-void OutputFile::Stop(const std::string& why) {
+void OutputFile::Stop(const std::string& why, bool cutShort) {
     failure_ = why;
     // A piece cut short would join the next reader's line to nothing: the file
     // ends at the last piece that reached it whole.
-    if (!sink_ && ftruncate(fd_, off_t(size_)) != 0) failure_ += "; a part of its last line is left at its end";
+    if (cutShort && !sink_ && ftruncate(fd_, off_t(size_)) != 0)
+        failure_ += "; a part of its last line is left at its end";
 }
 
 bool OutputFile::Close() {

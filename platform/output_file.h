@@ -68,7 +68,8 @@ public:
 
 private:
     OutputFile(int fd, std::string path, bool sink) : fd_(fd), sink_(sink), path_(std::move(path)) {}
-    void Stop(const std::string& why);
+    // cutShort: part of the piece reached the file and is taken away again.
+    void Stop(const std::string& why, bool cutShort);
 
     int fd_ = -1;
     bool sink_ = false;
