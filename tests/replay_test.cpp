@@ -550,3 +550,36 @@ TEST_F(RecordingTest, OutputsThatFillUpStopAtTheirLastWholeLineWhileTheRunGoesOn
     std::vector<std::string> whole(played.begin(), played.end() - 1);
     EXPECT_EQ(whole, std::vector<std::string>(full.begin(), full.begin() + long(whole.size())));
 }
+
+TEST_F(RecordingTest, ARefusedOutputLeavesTheInputsAndEveryOtherFileAsTheyWere) {
+    fs::path tape = dir_ / "game.tape";
+    RecordedRun(tape);
+    std::string recorded = ReadText(tape);
+    fs::path oldTrace = dir_ / "old.jsonl";
+    std::ofstream(oldTrace) << "kept\n";
+    fs::path script = WriteScript("short.txt", "16 0 0 - -\n");
+    const struct {
+        std::string arguments;
+        std::string complaint;
+    } cases[] = {
+        {"--recording " + tape.string() + " --trace " + tape.string() + " --force",
+         "--trace and --recording name the same file"},
+        {"--script " + script.string() + " --trace " + oldTrace.string() + " --record " + tape.string(),
+         "old.jsonl already exists; give --force"},
+        {"--script " + script.string() + " --trace " + (dir_ / "new.jsonl").string() + " --record " + tape.string(),
+         "game.tape already exists; give --force"},
+        {"--script " + script.string() + " --record " + script.string() + " --force",
+         "--record and --script name the same file"},
+        {"--script " + script.string() + " --force", "--force goes with"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        RunResult run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find(c.complaint), std::string::npos) << run.output;
+        EXPECT_EQ(ReadText(tape), recorded);
+        EXPECT_EQ(ReadText(oldTrace), "kept\n");
+        EXPECT_EQ(ReadText(script), "16 0 0 - -\n");
+        EXPECT_FALSE(fs::exists(dir_ / "new.jsonl"));
+    }
+}

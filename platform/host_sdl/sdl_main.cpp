@@ -31,8 +31,10 @@ std::optional<std::string> ProcessEnvironment(const std::string& name) {
 // The game ended as asked, but an output holds less than the whole game.
 constexpr int kOutputsCutShort = 1;
 
+void Report(const std::string& line) { std::fprintf(stderr, "orvane: %s\n", line.c_str()); }
+
 int Refuse(const std::string& why) {
-    std::fprintf(stderr, "orvane: %s\n", why.c_str());
+    Report(why);
     return 2;
 }
 
@@ -49,7 +51,7 @@ bool OpenFiles(const sdl_host::DesktopSettings& settings, OpenedFiles* opened, s
         Tape tape;
         std::string note;
         if (!ReadTapeFile(settings.playbackPath, &tape, why, &note)) return false;
-        if (!note.empty()) std::fprintf(stderr, "orvane: %s\n", note.c_str());
+        if (!note.empty()) Report(note);
         opened->player = std::make_unique<TapePlayer>(std::move(tape), true);
         files.inputs.push_back({"--playback", settings.playbackPath});
     }
@@ -68,8 +70,6 @@ bool OpenFiles(const sdl_host::DesktopSettings& settings, OpenedFiles* opened, s
     }
     return true;
 }
-
-void Report(const std::string& line) { std::fprintf(stderr, "orvane: %s\n", line.c_str()); }
 
 }  // namespace
 

@@ -51,6 +51,8 @@ struct Replay {
 
 Replay g_replay;
 
+void Report(const std::string& line) { std::fprintf(stderr, "orvane-replay: %s\n", line.c_str()); }
+
 bool ReadNumber(const std::string& text, unsigned long long high, unsigned long long* value) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
@@ -129,7 +131,7 @@ void WriteShot(int frame, const uint16_t* pixels, int width, int height) {
     std::string why;
     std::string path = (std::filesystem::path(g_replay.options.shots) / ScreenshotName(frame)).string();
     if (!WritePng(path, pixels, width, height, &why)) {
-        std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
+        Report(why);
         g_replay.failed = true;
     }
 }
@@ -147,7 +149,7 @@ void OnScriptFlip() {
     }
     size_t frame = size_t(g_replay.frames);
     if (frame > g_replay.script.size()) {
-        std::fprintf(stderr, "orvane-replay: the game played on after Escape was held; closing its window\n");
+        Report("the game played on after Escape was held; closing its window");
         g_replay.failed = true;
         headless::SetFlipAdvance(0);
         headless::RequestClose();
@@ -170,10 +172,8 @@ void TakeHeadlessSounds(std::vector<std::string>* samples, std::vector<std::stri
     headless::ClearSoundLog();
 }
 
-void Report(const std::string& line) { std::fprintf(stderr, "orvane-replay: %s\n", line.c_str()); }
-
 int Fail(const std::string& why) {
-    std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
+    Report(why);
     return 2;
 }
 
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         Tape tape;
         std::string note;
         if (!ReadTapeFile(options.recording, &tape, &why, &note)) return Fail(why);
-        if (!note.empty()) std::fprintf(stderr, "orvane-replay: %s\n", note.c_str());
+        if (!note.empty()) Report(note);
         player = std::make_unique<TapePlayer>(std::move(tape), false);
         files.inputs.push_back({"--recording", options.recording});
     }
