@@ -36,7 +36,8 @@ void SessionWatcher::ReportStops() {
         if (!output.file.Stopped() || *output.reported) continue;
         *output.reported = true;
         report_(std::string("the ") + output.what + " " + output.file.Path() + " could not be written (" +
-                output.file.Failure() + "): it keeps its whole lines up to here and is written no more; the game plays on");
+                output.file.Failure() +
+                "): it keeps its whole lines up to here and is written no more; the game plays on");
     }
 }
 

@@ -139,7 +139,8 @@ TEST_F(OutputsTest, ARefusedStartOpensNoOutputAndChangesNoFile) {
     SessionFiles overScript = withInput("--script", script);
     overScript.recording = (dir_ / "." / "script.txt").string();
     overScript.force = true;
-    cases.push_back({"a recording over the script, spelt otherwise", overScript, "--record and --script name the same file"});
+    cases.push_back(
+        {"a recording over the script, spelt otherwise", overScript, "--record and --script name the same file"});
     SessionFiles oneFileTwice;
     oneFileTwice.trace = At("both");
     oneFileTwice.recording = (dir_ / "." / "both").string();
