@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // What a name stands for before anything is written: the file already there,
 // or the place in its folder that a new file would take.
