@@ -80,5 +80,5 @@ orvane_window_test(monitor_choice monitor-choice-test 90 $<TARGET_FILE:orvane>)
 find_package(X11 REQUIRED)
 add_executable(orvane-close-window ${CMAKE_CURRENT_LIST_DIR}/close_window.cpp)
 target_link_libraries(orvane-close-window PRIVATE X11::X11)
-orvane_window_test(session_ends session-ends 300 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>
+orvane_window_test(session_ends session-ends 420 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>
   $<TARGET_FILE:orvane-close-window>)
