@@ -3,37 +3,187 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
-OutputFile OpenOutputFile(const std::string& path, Existing existing, std::string* why) {
+#include <utility>
+
+namespace {
+
+constexpr const char* kOnlyRegular = "only a regular file or /dev/null is written to";
+constexpr const char* kSymbolicLink = "already exists as a symbolic link, which is never written through";
+
+// The null device and the full one (which fails every write, as a full disk
+// does): character devices of the kernel's memory driver that never block.
+bool IsSink(const struct stat& info) {
+    return S_ISCHR(info.st_mode) && major(info.st_rdev) == 1 && (minor(info.st_rdev) == 3 || minor(info.st_rdev) == 7);
+}
+
+// Why nothing may be written to a file of this kind; empty for one that may be.
+std::string RefusedKind(const struct stat& info) {
+    if (S_ISREG(info.st_mode) || IsSink(info)) return "";
+    if (S_ISLNK(info.st_mode)) return kSymbolicLink;
+    if (S_ISDIR(info.st_mode)) return "is a folder";
+    if (S_ISFIFO(info.st_mode))
+        return std::string("is a FIFO, whose reader could stop the game by not reading; ") + kOnlyRegular;
+    if (S_ISSOCK(info.st_mode)) return std::string("is a socket; ") + kOnlyRegular;
+    return std::string("is a device; ") + kOnlyRegular;
+}
+
+void SplitPath(const std::string& path, std::string* folder, std::string* leaf) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        *folder = ".";
+        *leaf = path;
+    } else {
+        *folder = slash == 0 ? "/" : path.substr(0, slash);
+        *leaf = path.substr(slash + 1);
+    }
+}
+
+}  // namespace
+
+bool FilePlace::SameFileAs(const FilePlace& other) const {
+    // Sinks keep nothing, so any number of outputs may share one.
+    if (sink || other.sink || exists != other.exists) return false;
+    return device == other.device && inode == other.inode && (exists || leaf == other.leaf);
+}
+
+bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* why) {
+    *place = FilePlace();
+    std::string folder;
+    SplitPath(path, &folder, &place->leaf);
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0) {
+        *why = RefusedKind(info);
+        if (!why->empty()) return false;
+        place->exists = true;
+        place->sink = IsSink(info);
+        place->device = info.st_dev;
+        place->inode = info.st_ino;
+        return true;
+    }
+    if (errno != ENOENT) {
+        *why = std::string("can't be looked at: ") + strerror(errno);
+        return false;
+    }
+    if (place->leaf.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        *why = "can't be created: its folder " + folder + " is missing";
+        return false;
+    }
+    place->device = info.st_dev;
+    place->inode = info.st_ino;
+    return true;
+}
+
+bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* why) {
+    *place = FilePlace();
+    std::string folder;
+    SplitPath(path, &folder, &place->leaf);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        *why = std::string("can't be looked at: ") + strerror(errno);
+        return false;
+    }
+    place->exists = true;
+    place->sink = IsSink(info);
+    place->device = info.st_dev;
+    place->inode = info.st_ino;
+    return true;
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) close(fd_);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      sink_(other.sink_),
+      path_(std::move(other.path_)),
+      size_(other.size_),
+      failure_(std::move(other.failure_)) {}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        sink_ = other.sink_;
+        path_ = std::move(other.path_);
+        size_ = other.size_;
+        failure_ = std::move(other.failure_);
+    }
+    return *this;
+}
+
+OutputFile OutputFile::Open(const std::string& path, Existing existing, std::string* why) {
     // O_EXCL refuses any existing name, a symbolic link included; O_NOFOLLOW
-    // refuses a link in the final place. O_NONBLOCK makes a FIFO without a
-    // reader fail at once instead of hanging the program.
+    // refuses a link in the final place; O_NONBLOCK makes a FIFO without a
+    // reader fail at once rather than hang. Nothing is emptied before the
+    // file is known to be one that may be written.
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-    flags |= existing == Existing::Refuse ? O_EXCL : O_TRUNC;
+    if (existing == Existing::Refuse) flags |= O_EXCL;
     int fd = open(path.c_str(), flags, 0644);
     if (fd < 0) {
         int error = errno;
         if (error == EEXIST)
             *why = "already exists";
         else if (error == ELOOP)
-            *why = "is a symbolic link, which is never written through";
+            *why = kSymbolicLink;
+        else if (error == ENXIO)
+            *why = std::string("is a FIFO (or a device) with nothing at its other end; ") + kOnlyRegular;
+        else if (error == EISDIR)
+            *why = "is a folder";
         else
             *why = std::string("can't be created: ") + strerror(error);
-        return nullptr;
+        return OutputFile();
+    }
+    OutputFile file(fd, path, false);
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        *why = std::string("can't be looked at: ") + strerror(errno);
+        return OutputFile();
+    }
+    *why = RefusedKind(info);
+    if (!why->empty()) return OutputFile();
+    file.sink_ = IsSink(info);
+    if (!file.sink_ && ftruncate(fd, 0) != 0) {
+        *why = std::string("can't be emptied: ") + strerror(errno);
+        return OutputFile();
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = fdopen(fd, "w");
-    if (file == nullptr) {
-        *why = std::string("can't be written: ") + strerror(errno);
-        close(fd);
-        return nullptr;
-    }
-    return OutputFile(file);
+    return file;
 }
 
-bool CloseOutputFile(OutputFile file) {
-    std::FILE* raw = file.release();
-    bool written = std::ferror(raw) == 0;
-    return std::fclose(raw) == 0 && written;
+bool OutputFile::Write(std::string_view bytes) {
+    if (fd_ < 0 || Stopped()) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t wrote = write(fd_, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            Stop(wrote < 0 ? strerror(errno) : "the file took no more bytes", done > 0);
+            return false;
+        }
+        done += size_t(wrote);
+    }
+    size_ += done;
+    return true;
+}
+
+void OutputFile::Stop(const std::string& why, bool cutShort) {
+    failure_ = why;
+    // A piece cut short would join the next reader's line to nothing: the file
+    // ends at the last piece that reached it whole.
+    if (cutShort && !sink_ && ftruncate(fd_, off_t(size_)) != 0)
+        failure_ += "; a part of its last line is left at its end";
+}
+
+bool OutputFile::Close() {
+    if (fd_ >= 0) {
+        int closed = close(fd_);
+        if (closed != 0 && !Stopped()) failure_ = strerror(errno);
+        fd_ = -1;
+    }
+    return !Stopped();
 }

@@ -1,24 +1,80 @@
-// Opening a file the program writes (a trace, a screenshot, a recording)
-// without ever writing through a symbolic link that is already in its place,
-// and without waiting on a FIFO that has no reader.
+// The files the programs write: a trace, a recording, a screenshot. A name is
+// looked at before anything is opened, so that a program can refuse all of
+// its outputs before it has touched any; and what is written is written with
+// write(2), so that the program knows exactly what reached the file.
 #pragma once
 
-#include <cstdio>
-#include <memory>
-#include <string>
+#include <sys/types.h>
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// What a name stands for before anything is written: the file already there,
+// or the place in its folder that a new file would take.
+struct FilePlace {
+    bool exists = false;
+    // The null device, or /dev/full: a sink that never blocks and holds nothing to lose.
+    bool sink = false;
+    dev_t device = 0;  // of the file, or of its folder when it does not exist yet
+    ino_t inode = 0;
+    std::string leaf;  // the file's own name, as the path gives it
+
+    // Whether two places are one file.
+    bool SameFileAs(const FilePlace& other) const;
 };
-using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The place an output would be written to. False with the reason, in words
+// that follow the file's name in a report, when nothing may be written there:
+// a symbolic link, a FIFO, a device or a folder, or a folder that is missing.
+bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* why);
+
+// The file an input was read from.
+bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* why);
 
 enum class Existing {
     Replace,  // an existing regular file is emptied and written anew
     Refuse,   // the file must not exist yet
 };
 
-// Null with the reason, in words that follow the file's name in a report.
-OutputFile OpenOutputFile(const std::string& path, Existing existing, std::string* why);
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 
-// Closes the file, flushing what is left; false when any write failed.
-bool CloseOutputFile(OutputFile file);
+    // Not open with the reason, in words that follow the file's name in a report.
+    static OutputFile Open(const std::string& path, Existing existing, std::string* why);
+
+    explicit operator bool() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+    // Appends one piece, a whole line for a text file: all of it reaches the
+    // file or none of it stays. At the first failed or short write the file is
+    // cut back to its last whole piece and takes nothing more, ever: that
+    // Write and every later one return false.
+    bool Write(std::string_view bytes);
+    bool Stopped() const { return !failure_.empty(); }
+    // Why the file stopped taking writes.
+    const std::string& Failure() const { return failure_; }
+    // How many bytes the file holds.
+    uint64_t Size() const { return size_; }
+
+    // Closes it; false, with Failure() saying why, when a write or the close failed.
+    bool Close();
+
+private:
+    OutputFile(int fd, std::string path, bool sink) : fd_(fd), sink_(sink), path_(std::move(path)) {}
+    // cutShort: part of the piece reached the file and is taken away again.
+    void Stop(const std::string& why, bool cutShort);
+
+    int fd_ = -1;
+    bool sink_ = false;
+    std::string path_;
+    uint64_t size_ = 0;
+    std::string failure_;
+};

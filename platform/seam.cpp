@@ -51,4 +51,8 @@ void NoteFlip(const uint16_t* pixels, int width, int height) {
     if (g_watcher != nullptr) g_watcher->Flip(pixels, width, height);
 }
 
+void NoteQuit() {
+    if (g_watcher != nullptr) g_watcher->Quit();
+}
+
 }  // namespace seam

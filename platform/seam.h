@@ -25,6 +25,9 @@ public:
     virtual void DevicesLost() = 0;
     // A picture about to be shown.
     virtual void Flip(const uint16_t* pixels, int width, int height) = 0;
+    // The game took its quit message: its last frame is complete, and its
+    // shutdown, which destroys the world's records, comes next.
+    virtual void Quit() = 0;
 };
 
 // Answers in the machine's place. A read answered false fails as lost devices.
@@ -41,11 +44,12 @@ void SetWatcher(Watcher* watcher);
 void SetSource(Source* source);
 bool Answering();
 
-// Called by the stand-ins for the clock, the input devices and the flip.
+// Called by the stand-ins for the clock, the input devices, the flip and the quit message.
 uint32_t ReadClock();
 bool ReadKeyboard(uint8_t keys[256]);
 bool ReadMouse(MouseState* mouse);
 void NoteDevicesLost();
 void NoteFlip(const uint16_t* pixels, int width, int height);
+void NoteQuit();
 
 }  // namespace seam

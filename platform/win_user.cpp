@@ -15,6 +15,7 @@
 #include "data_path.h"
 #include "gdi_objects.h"
 #include "host.h"
+#include "seam.h"
 
 struct HWND__ {
     WNDPROC procedure;
@@ -189,7 +190,10 @@ BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT removeFlags) {
     // As on Windows, the quit message comes once the queue has drained.
     if (g_quitPosted) {
         *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(g_quitCode), 0, host::NowMs(), {0, 0}};
-        if (removeFlags & PM_REMOVE) g_quitPosted = false;
+        if (removeFlags & PM_REMOVE) {
+            g_quitPosted = false;
+            seam::NoteQuit();
+        }
         return TRUE;
     }
     return FALSE;

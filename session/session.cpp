@@ -19,12 +19,26 @@ constexpr int32_t kLongestLagMs = 1000;
 
 }  // namespace
 
-SessionWatcher::SessionWatcher(OutputFile trace, OutputFile recording, TakeSounds takeSounds, bool flushEveryFrame)
-    : trace_(std::move(trace)),
-      recording_(std::move(recording)),
-      takeSounds_(std::move(takeSounds)),
-      flushEveryFrame_(flushEveryFrame) {
-    if (recording_) tape_ = std::make_unique<TapeWriter>(recording_.get());
+SessionWatcher::SessionWatcher(SessionOutputs outputs, TakeSounds takeSounds, ReportLine report)
+    : outputs_(std::move(outputs)), takeSounds_(std::move(takeSounds)), report_(std::move(report)) {
+    if (outputs_.recording) tape_ = std::make_unique<TapeWriter>(&outputs_.recording);
+    ReportStops();
+}
+
+void SessionWatcher::ReportStops() {
+    struct Output {
+        const OutputFile& file;
+        const char* what;
+        bool* reported;
+    };
+    for (const Output& output : {Output{outputs_.trace, "trace", &traceReported_},
+                                 Output{outputs_.recording, "recording", &recordingReported_}}) {
+        if (!output.file.Stopped() || *output.reported) continue;
+        *output.reported = true;
+        report_(std::string("the ") + output.what + " " + output.file.Path() + " could not be written (" +
+                output.file.Failure() +
+                "): it keeps its whole lines up to here and is written no more; the game plays on");
+    }
 }
 
 void SessionWatcher::Clock(uint32_t milliseconds) {
@@ -33,27 +47,38 @@ void SessionWatcher::Clock(uint32_t milliseconds) {
         seedSeen_ = true;
         seed_ = milliseconds;
     }
-    if (tape_) tape_->Clock(milliseconds);
+    if (!tape_) return;
+    tape_->Clock(milliseconds);
+    ReportStops();
 }
 
 void SessionWatcher::Keyboard(const uint8_t keys[256]) {
     // A frame's state is complete once the next frame reads its devices.
     WritePendingLine();
-    if (tape_) tape_->Keyboard(keys);
+    if (!tape_) return;
+    tape_->Keyboard(keys);
+    ReportStops();
 }
 
 void SessionWatcher::Mouse(const seam::MouseState& mouse) {
-    if (tape_) tape_->Mouse(mouse);
+    if (!tape_) return;
+    tape_->Mouse(mouse);
+    ReportStops();
 }
 
 void SessionWatcher::DevicesLost() {
-    if (tape_) tape_->DevicesLost();
+    if (!tape_) return;
+    tape_->DevicesLost();
+    ReportStops();
 }
 
 void SessionWatcher::Flip(const uint16_t* pixels, int width, int height) {
     // The title sequence flips inside start-up, before the first frame starts the item clock.
     if (!g_itemClockStarted) {
-        if (trace_ && !initWritten_) WriteInitLine(trace_.get(), seed_);
+        if (outputs_.trace && !initWritten_) {
+            outputs_.trace.Write(InitLine(seed_));
+            ReportStops();
+        }
         initWritten_ = true;
         // Start-up's song belongs to no frame.
         if (takeSounds_) takeSounds_(&samples_, &songs_);
@@ -61,34 +86,36 @@ void SessionWatcher::Flip(const uint16_t* pixels, int width, int height) {
     }
     ++frames_;
     linePending_ = true;
-    // Hashing a picture costs more than the rest of a headless frame: only for a trace.
-    if (trace_) frameHash_ = FrameHash(pixels, size_t(width) * size_t(height));
+    // Hashing a picture costs more than the rest of a headless frame: only for a
+    // trace that still takes lines.
+    if (outputs_.trace && !outputs_.trace.Stopped()) frameHash_ = FrameHash(pixels, size_t(width) * size_t(height));
+}
+
+void SessionWatcher::Quit() {
+    // Shutdown follows and takes the world's records with it: the last frame,
+    // complete since its timing step, is written while they are there.
+    WritePendingLine();
 }
 
 void SessionWatcher::WritePendingLine() {
     if (takeSounds_) takeSounds_(&samples_, &songs_);
     if (!linePending_) return;
     linePending_ = false;
-    if (!trace_) return;
+    if (!outputs_.trace || outputs_.trace.Stopped()) return;
     // The frame's timing step has set g_frameEnd, the clock the frame ended at.
-    WriteFrameLine(trace_.get(), frames_, g_frameEnd, frameHash_, samples_, songs_);
-    if (flushEveryFrame_) std::fflush(trace_.get());
+    outputs_.trace.Write(FrameLine(frames_, g_frameEnd, frameHash_, samples_, songs_));
+    ReportStops();
 }
 
-bool SessionWatcher::Finish(int exitCode, std::string* why) {
+bool SessionWatcher::Finish(int exitCode) {
     WritePendingLine();
     if (tape_) tape_->End(exitCode);
     tape_.reset();
-    bool written = true;
-    if (trace_ && !CloseOutputFile(std::move(trace_))) {
-        *why = "the trace could not be written";
-        written = false;
-    }
-    if (recording_ && !CloseOutputFile(std::move(recording_))) {
-        *why = "the recording could not be written";
-        written = false;
-    }
-    return written;
+    bool whole = true;
+    for (OutputFile* file : {&outputs_.trace, &outputs_.recording})
+        if (*file && !file->Close()) whole = false;
+    ReportStops();
+    return whole;
 }
 
 TapePlayer::TapePlayer(Tape tape, bool paced) : tape_(std::move(tape)), paced_(paced) {}

@@ -11,35 +11,44 @@
 
 #include "output_file.h"
 #include "seam.h"
+#include "session_files.h"
 #include "tape.h"
 
 // The files of the samples played and the songs started since the last call.
 using TakeSounds = std::function<void(std::vector<std::string>* samples, std::vector<std::string>* songs)>;
 
+// Says one line on stderr, with the program's name in front.
+using ReportLine = std::function<void(const std::string& line)>;
+
 class SessionWatcher : public seam::Watcher {
 public:
-    // Either file may be null. A live session flushes its trace after every
-    // frame; a headless one leaves that to the end.
-    SessionWatcher(OutputFile trace, OutputFile recording, TakeSounds takeSounds, bool flushEveryFrame);
+    // Either output may be closed, when none was asked for. The first write
+    // an output fails is reported at once, and the game plays on without it.
+    SessionWatcher(SessionOutputs outputs, TakeSounds takeSounds, ReportLine report);
 
-    // After the game has ended: the last frame's trace line, the recording's
-    // end line. False with the reason when a file could not be written.
-    bool Finish(int exitCode, std::string* why);
+    // After the game has ended: the last frame's trace line when no quit took
+    // it, the recording's end line. True when every output was written whole;
+    // each one that was not has been reported.
+    bool Finish(int exitCode);
 
     void Clock(uint32_t milliseconds) override;
     void Keyboard(const uint8_t keys[256]) override;
     void Mouse(const seam::MouseState& mouse) override;
     void DevicesLost() override;
     void Flip(const uint16_t* pixels, int width, int height) override;
+    void Quit() override;
 
 private:
     void WritePendingLine();
+    // Reports each output that has stopped since the last look.
+    void ReportStops();
 
-    OutputFile trace_;
-    OutputFile recording_;
+    SessionOutputs outputs_;
     std::unique_ptr<TapeWriter> tape_;
     TakeSounds takeSounds_;
-    bool flushEveryFrame_;
+    ReportLine report_;
+    bool traceReported_ = false;
+    bool recordingReported_ = false;
     bool seedSeen_ = false;
     uint32_t seed_ = 0;
     bool initWritten_ = false;

@@ -163,19 +163,17 @@ std::string TapeVersionNote(const Tape& tape) {
            ORVANE_VERSION + ": its frames may differ from the ones played";
 }
 
-TapeWriter::TapeWriter(std::FILE* file) : file_(file) {
-    // Line by line: a game killed at any moment leaves whole lines behind.
-    std::setvbuf(file_, nullptr, _IOLBF, 4096);
-    std::fprintf(file_, "%s %d\ngame %s\n", kMagic, kTapeFormatVersion, ORVANE_VERSION);
+TapeWriter::TapeWriter(OutputFile* file) : file_(file) {
+    file_->Write(std::string(kMagic) + " " + std::to_string(kTapeFormatVersion) + "\ngame " + ORVANE_VERSION + "\n");
 }
 
-void TapeWriter::Clock(uint32_t milliseconds) { std::fprintf(file_, "clock %u\n", unsigned(milliseconds)); }
+void TapeWriter::Clock(uint32_t milliseconds) { file_->Write("clock " + std::to_string(milliseconds) + "\n"); }
 
 void TapeWriter::Keyboard(const uint8_t keys[256]) {
     std::vector<int> held;
     for (int code = 0; code < 256; ++code)
         if (keys[code] & 0x80) held.push_back(code);
-    std::fprintf(file_, "keys %s\n", KeysField(held).c_str());
+    file_->Write("keys " + KeysField(held) + "\n");
 }
 
 void TapeWriter::Mouse(const seam::MouseState& mouse) {
@@ -183,9 +181,10 @@ void TapeWriter::Mouse(const seam::MouseState& mouse) {
     const unsigned bits[] = {kLeftButton, kRightButton};
     for (int i = 0; i < 2; ++i)
         if (mouse.buttons[i] & 0x80) buttons |= bits[i];
-    std::fprintf(file_, "mouse %d %d %s\n", int(mouse.dx), int(mouse.dy), ButtonsField(buttons).c_str());
+    file_->Write("mouse " + std::to_string(mouse.dx) + " " + std::to_string(mouse.dy) + " " +
+                 ButtonsField(buttons) + "\n");
 }
 
-void TapeWriter::DevicesLost() { std::fputs("lost\n", file_); }
+void TapeWriter::DevicesLost() { file_->Write("lost\n"); }
 
-void TapeWriter::End(int exitCode) { std::fprintf(file_, "end %d\n", exitCode); }
+void TapeWriter::End(int exitCode) { file_->Write("end " + std::to_string(exitCode) + "\n"); }

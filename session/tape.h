@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "output_file.h"
 #include "seam.h"
 
 // The format this game writes and the only one it reads.
@@ -43,11 +43,12 @@ bool ReadTapeFile(const std::string& path, Tape* tape, std::string* error, std::
 std::string TapeVersionNote(const Tape& tape);
 
 // Writes a recording as the readings come. Every line goes to the file as it
-// is written, so a killed game loses at most the line it was writing.
+// is written, so a killed game loses at most the line it was writing; a file
+// that stopped taking writes keeps its whole lines and is written no more.
 class TapeWriter {
 public:
-    // Takes the file; writes the header at once.
-    explicit TapeWriter(std::FILE* file);
+    // Writes into the file, which it does not own; writes the header at once.
+    explicit TapeWriter(OutputFile* file);
     void Clock(uint32_t milliseconds);
     void Keyboard(const uint8_t keys[256]);
     void Mouse(const seam::MouseState& mouse);
@@ -55,5 +56,5 @@ public:
     void End(int exitCode);
 
 private:
-    std::FILE* file_;
+    OutputFile* file_;
 };

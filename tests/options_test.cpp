@@ -324,15 +324,17 @@ TEST(SessionOptions, NameTheirFilesForOneRunOnly) {
     StartOptions options = Read({"--record", "a.orvrec", "--force", "--trace=t.jsonl", "--playback", "b.orvrec"});
     ASSERT_EQ(options.action, StartOptions::Action::Play) << options.text;
     EXPECT_EQ(options.settings.recordPath, "a.orvrec");
-    EXPECT_TRUE(options.settings.forceRecord);
+    EXPECT_TRUE(options.settings.force);
     EXPECT_EQ(options.settings.tracePath, "t.jsonl");
     EXPECT_EQ(options.settings.playbackPath, "b.orvrec");
+    EXPECT_TRUE(Read({"--trace", "t.jsonl", "--force"}).settings.force);
 
     const struct {
         std::vector<std::string> arguments;
         const char* named;
     } refused[] = {
-        {{"--force"}, "'--force' goes with --record"},
+        {{"--force"}, "'--force' goes with --record FILE or --trace FILE"},
+        {{"--force", "--playback", "b.orvrec"}, "'--force' goes with --record FILE or --trace FILE"},
         {{"--record"}, "needs a value"},
         {{"--record="}, "expected a file name"},
         {{"--playback", ""}, "expected a file name"},

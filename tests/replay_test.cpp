@@ -249,7 +249,8 @@ TEST_F(ReplayTest, OutputsNeverFollowASymlinkInTheirPlace) {
     fs::path shots = dir_ / "shots";
     fs::create_directories(shots);
     fs::create_symlink(victim, shots / "frame-000002.png");
-    run = Run("--script " + script.string() + " --shots " + shots.string());
+    // Given --force, the run writes its other screenshots and meets the link at its own.
+    run = Run("--script " + script.string() + " --shots " + shots.string() + " --force");
     EXPECT_NE(run.exitCode, 0);
     EXPECT_NE(run.output.find("symbolic link"), std::string::npos) << run.output;
     EXPECT_EQ(victimText(), "keep me\n");
@@ -279,7 +280,7 @@ TEST_F(ReplayTest, TwoRunsOfTheSameScriptGiveIdenticalTraces) {
     for (int frame = 0; frame < 40; ++frame) firing += frame % 7 == 3 ? "17 3 0 LR -\n" : "16 0 0 L -\n";
     fs::path script = WriteScript("firing.txt", firing);
     std::vector<std::string> first = Trace(script);
-    std::vector<std::string> second = Trace(script);
+    std::vector<std::string> second = Trace(script, "--force");
     ASSERT_EQ(first.size(), 41u);
     EXPECT_EQ(first, second);
     // The run is worth comparing: a saucer is shot down along the way.
@@ -520,4 +521,88 @@ TEST_F(RecordingTest, RecordingNeverOverwritesAFile) {
     }
     EXPECT_EQ(ReadText(tape), "precious\n");
     EXPECT_FALSE(fs::exists(dir_ / "elsewhere.tape"));
+}
+
+TEST_F(RecordingTest, OutputsThatFillUpStopAtTheirLastWholeLineWhileTheRunGoesOn) {
+    // The shell's file size limit, 8 KB, cuts a write short and fails the next
+    // one as a full disk does; SIGXFSZ ignored, the writes fail instead of killing.
+    fs::path tape = dir_ / "cut.tape";
+    fs::path trace = dir_ / "cut.jsonl";
+    std::string lines;
+    for (int frame = 0; frame < 600; ++frame) lines += frame % 3 == 0 ? "16 3 -1 L 2\n" : "17 -2 1 - -\n";
+    fs::path script = WriteScript("long.txt", lines);
+    RunResult run = Run("--script " + script.string() + " --trace " + trace.string() + " --record " + tape.string() +
+                        " --shots " + (dir_ / "shots").string() + " --shot-every 600");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    fs::path fullTrace = dir_ / "full.jsonl";
+    fs::rename(trace, fullTrace);
+    fs::remove(tape);
+    fs::remove_all(dir_ / "shots");
+    std::string command = "bash -c \"trap '' XFSZ; ulimit -f 8; exec " + std::string(ORVANE_REPLAY) + " --script " +
+                          script.string() + " --trace " + trace.string() + " --record " + tape.string() +
+                          " --shots " + (dir_ / "shots").string() + " --shot-every 600\" >" +
+                          (dir_ / "output.txt").string() + " 2>&1";
+    int status = std::system(command.c_str());
+    std::string output = ReadText(dir_ / "output.txt");
+    // The run went to its end, its last frame's screenshot written, and says its outputs were cut short.
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 255) << output;
+    EXPECT_TRUE(fs::exists(dir_ / "shots" / "frame-000600.png")) << output;
+    for (const fs::path& path : {trace, tape}) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(output.find(path.string() + " could not be written (File too large): it keeps its whole lines"),
+                  std::string::npos)
+            << output;
+        std::string text = ReadText(path);
+        ASSERT_FALSE(text.empty());
+        EXPECT_LE(text.size(), 8192u);
+        EXPECT_EQ(text.back(), '\n');
+    }
+    std::string cutTrace = ReadText(trace);
+    EXPECT_EQ(ReadText(fullTrace).compare(0, cutTrace.size(), cutTrace), 0);
+
+    // The recording reads as cut off and plays the frames it holds as they were played.
+    RunResult replayed;
+    std::vector<std::string> played = PlayedBack(tape, &replayed);
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.output;
+    EXPECT_NE(replayed.output.find("stops without its end line"), std::string::npos) << replayed.output;
+    std::vector<std::string> full;
+    std::ifstream in(fullTrace);
+    for (std::string line; std::getline(in, line);) full.push_back(line);
+    ASSERT_GT(played.size(), 10u);
+    ASSERT_LT(played.size(), full.size());
+    std::vector<std::string> whole(played.begin(), played.end() - 1);
+    EXPECT_EQ(whole, std::vector<std::string>(full.begin(), full.begin() + long(whole.size())));
+}
+
+TEST_F(RecordingTest, ARefusedOutputLeavesTheInputsAndEveryOtherFileAsTheyWere) {
+    fs::path tape = dir_ / "game.tape";
+    RecordedRun(tape);
+    std::string recorded = ReadText(tape);
+    fs::path oldTrace = dir_ / "old.jsonl";
+    std::ofstream(oldTrace) << "kept\n";
+    fs::path script = WriteScript("short.txt", "16 0 0 - -\n");
+    const struct {
+        std::string arguments;
+        std::string complaint;
+    } cases[] = {
+        {"--recording " + tape.string() + " --trace " + tape.string() + " --force",
+         "--trace and --recording name the same file"},
+        {"--script " + script.string() + " --trace " + oldTrace.string() + " --record " + tape.string(),
+         "old.jsonl already exists; give --force"},
+        {"--script " + script.string() + " --trace " + (dir_ / "new.jsonl").string() + " --record " + tape.string(),
+         "game.tape already exists; give --force"},
+        {"--script " + script.string() + " --record " + script.string() + " --force",
+         "--record and --script name the same file"},
+        {"--script " + script.string() + " --force", "--force goes with"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        RunResult run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find(c.complaint), std::string::npos) << run.output;
+        EXPECT_EQ(ReadText(tape), recorded);
+        EXPECT_EQ(ReadText(oldTrace), "kept\n");
+        EXPECT_EQ(ReadText(script), "16 0 0 - -\n");
+        EXPECT_FALSE(fs::exists(dir_ / "new.jsonl"));
+    }
 }

@@ -17,6 +17,7 @@
 #include "sdl_settings.h"
 #include "sdl_sound.h"
 #include "session.h"
+#include "session_files.h"
 #include "sound_log.h"
 #include "tape.h"
 
@@ -28,9 +29,14 @@ std::optional<std::string> ProcessEnvironment(const std::string& name) {
     return std::string(value);
 }
 
+// The game ended as asked, but an output holds less than the whole game.
+constexpr int kOutputsCutShort = 1;
+
+void Report(const std::string& line) { std::fprintf(stderr, "orvane: %s\n", line.c_str()); }
+
 // Says why on one line and gives the status to end with.
 int EndWith(int status, const std::string& why) {
-    std::fprintf(stderr, "orvane: %s\n", why.c_str());
+    Report(why);
     return status;
 }
 
@@ -40,49 +46,36 @@ int Refuse(const std::string& why) { return EndWith(2, why); }
 // failure status, before any file or window is opened.
 int CannotStart(const std::string& why) { return EndWith(255, why); }
 
-// The files a session asked for, each opened or refused before any window opens.
-struct SessionFiles {
+// The files a session asked for, each read, opened or refused before any window opens.
+struct OpenedFiles {
     std::unique_ptr<TapePlayer> player;
-    OutputFile recording;
-    OutputFile trace;
+    SessionOutputs outputs;
     TakeSounds takeSounds;
 };
 
-bool OpenSessionFiles(const sdl_host::DesktopSettings& settings, SessionFiles* files, std::string* why) {
+bool OpenFiles(const sdl_host::DesktopSettings& settings, OpenedFiles* opened, std::string* why) {
+    SessionFiles files;
     if (!settings.playbackPath.empty()) {
         Tape tape;
         std::string note;
         if (!ReadTapeFile(settings.playbackPath, &tape, why, &note)) return false;
         for (const std::string& line : {note, TapeVersionNote(tape)})
-            if (!line.empty()) std::fprintf(stderr, "orvane: %s\n", line.c_str());
-        files->player = std::make_unique<TapePlayer>(std::move(tape), true);
+            if (!line.empty()) Report(line);
+        opened->player = std::make_unique<TapePlayer>(std::move(tape), true);
+        files.inputs.push_back({"--playback", settings.playbackPath});
     }
-    if (!settings.tracePath.empty()) {
-        files->trace = OpenOutputFile(settings.tracePath, Existing::Replace, why);
-        if (!files->trace) {
-            *why = "the trace " + settings.tracePath + " " + *why;
-            return false;
-        }
+    files.trace = settings.tracePath;
+    files.recording = settings.recordPath;
+    files.force = settings.force;
+    if (!OpenSessionOutputs(files, &opened->outputs, why)) return false;
+    if (opened->outputs.trace) {
         // The trace lists the sounds of each frame; the mixer does not write them down.
         auto log = std::make_shared<SoundLog>();
         host::WrapSoundOutput(
             [log](std::unique_ptr<host::SoundOutput> output) { return LogSounds(std::move(output), log); });
-        files->takeSounds = [log](std::vector<std::string>* samples, std::vector<std::string>* songs) {
+        opened->takeSounds = [log](std::vector<std::string>* samples, std::vector<std::string>* songs) {
             log->Take(samples, songs);
         };
-    }
-    // Last, so that a refusal above leaves no new recording behind to refuse the next try.
-    if (!settings.recordPath.empty()) {
-        Existing existing = settings.forceRecord ? Existing::Replace : Existing::Refuse;
-        files->recording = OpenOutputFile(settings.recordPath, existing, why);
-        if (!files->recording && *why == "already exists") {
-            *why = settings.recordPath + " already exists; give --force to record over it";
-            return false;
-        }
-        if (!files->recording) {
-            *why = "the recording " + settings.recordPath + " " + *why;
-            return false;
-        }
     }
     return true;
 }
@@ -108,16 +101,18 @@ int main(int argc, char** argv) {
     std::string why;
     if (!GameDataFound(&why) || !sdl_host::StartVideo(&why)) return CannotStart(why);
 
-    SessionFiles files;
-    if (!OpenSessionFiles(options.settings, &files, &why)) return Refuse(why);
-    SessionWatcher watcher(std::move(files.trace), std::move(files.recording), files.takeSounds, true);
+    OpenedFiles files;
+    if (!OpenFiles(options.settings, &files, &why)) return Refuse(why);
+    SessionWatcher watcher(std::move(files.outputs), files.takeSounds, Report);
     seam::SetWatcher(&watcher);
     seam::SetSource(files.player.get());
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
     seam::SetSource(nullptr);
     seam::SetWatcher(nullptr);
     SDL_Quit();
-    if (!watcher.Finish(code, &why)) return Refuse(why);
+    bool outputsWhole = watcher.Finish(code);
     if (files.player && !files.player->Mismatch().empty()) return Refuse(files.player->Mismatch());
-    return code;
+    // The game played to its end; a trace or a recording that stopped short was
+    // reported when it stopped, and the exit code says so too.
+    return outputsWhole || code != 0 ? code : kOutputsCutShort;
 }

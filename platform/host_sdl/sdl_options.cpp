@@ -116,11 +116,12 @@ const Option kOptions[] = {
     {"record", "FILE", "record the game into FILE, to play it back or attach to a bug report; an existing FILE "
      "is refused", false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.recordPath, text, why); }},
-    {"force", nullptr, "let --record replace a FILE that is already there", false,
-     [](DesktopSettings& s, bool on) { s.forceRecord = on; }, nullptr},
+    {"force", nullptr, "let --record and --trace replace a FILE that is already there", false,
+     [](DesktopSettings& s, bool on) { s.force = on; }, nullptr},
     {"playback", "FILE", "play a recorded game back, at the speed it was played; Escape ends it", false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.playbackPath, text, why); }},
-    {"trace", "FILE", "write every frame's state to FILE as JSON Lines, as orvane-replay does", false, nullptr,
+    {"trace", "FILE", "write every frame's state to FILE as JSON Lines, as orvane-replay does; an existing FILE "
+     "is refused", false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.tracePath, text, why); }},
 };
 
@@ -435,8 +436,8 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
         shown.text = help ? Usage(file) : "orvane " + version + "\n";
         return shown;
     }
-    if (options.settings.forceRecord && options.settings.recordPath.empty())
-        return Refuse("option '--force' goes with --record FILE");
+    if (options.settings.force && options.settings.recordPath.empty() && options.settings.tracePath.empty())
+        return Refuse("option '--force' goes with --record FILE or --trace FILE");
     return options;
 }
 

@@ -41,7 +41,7 @@ struct DesktopSettings {
     std::string playbackPath;
     std::string tracePath;
     // Lets a recording replace a file already there.
-    bool forceRecord = false;
+    bool force = false;
 };
 
 void UseSettings(const DesktopSettings& settings);

@@ -80,3 +80,10 @@ orvane_window_test(picture_scaling picture-scaling-test 120 $<TARGET_FILE:orvane
 
 # --display N puts the game on monitor N of two side by side.
 orvane_window_test(monitor_choice monitor-choice-test 90 $<TARGET_FILE:orvane>)
+
+# Every end of a session, with each of its outputs, leaves them whole.
+find_package(X11 REQUIRED)
+add_executable(orvane-close-window ${CMAKE_CURRENT_LIST_DIR}/close_window.cpp)
+target_link_libraries(orvane-close-window PRIVATE X11::X11)
+orvane_window_test(session_ends session-ends 420 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>
+  $<TARGET_FILE:orvane-close-window>)

@@ -21,13 +21,14 @@
 #include "rules/frame.h"
 #include "script.h"
 #include "session.h"
+#include "session_files.h"
 #include "tape.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: orvane-replay (--script FILE [--clock START] | --recording FILE) [--trace FILE] [--record FILE]\n"
-    "                     [--shots DIR] [--shot-every N]\n";
+    "                     [--shots DIR] [--shot-every N] [--force]\n";
 
 struct Options {
     std::string script;
@@ -38,6 +39,7 @@ struct Options {
     std::string record;
     std::string shots;
     long shotEvery = 1;
+    bool force = false;
 };
 
 struct Replay {
@@ -50,6 +52,8 @@ struct Replay {
 
 Replay g_replay;
 
+void Report(const std::string& line) { std::fprintf(stderr, "orvane-replay: %s\n", line.c_str()); }
+
 bool ReadNumber(const std::string& text, unsigned long long high, unsigned long long* value) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
@@ -60,6 +64,11 @@ bool ReadNumber(const std::string& text, unsigned long long high, unsigned long 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
     for (int i = 1; i < argc; i += 2) {
         std::string option = argv[i];
+        if (option == "--force") {
+            options->force = true;
+            --i;
+            continue;
+        }
         if (option != "--script" && option != "--recording" && option != "--clock" && option != "--trace" &&
             option != "--record" && option != "--shots" && option != "--shot-every") {
             *why = "unknown option " + QuoteField(option);
@@ -100,6 +109,8 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
         *why = "give one of --script FILE and --recording FILE";
     else if (!options->recording.empty() && options->clockGiven)
         *why = "a recording has its own clock; --clock goes with --script only";
+    else if (options->force && options->trace.empty() && options->record.empty() && options->shots.empty())
+        *why = "--force goes with --trace FILE, --record FILE or --shots DIR";
     return why->empty();
 }
 
@@ -118,11 +129,10 @@ void HoldInputOfLine(size_t index) {
 }
 
 void WriteShot(int frame, const uint16_t* pixels, int width, int height) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
     std::string why;
-    if (!WritePng((std::filesystem::path(g_replay.options.shots) / name).string(), pixels, width, height, &why)) {
-        std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
+    std::string path = (std::filesystem::path(g_replay.options.shots) / ScreenshotName(frame)).string();
+    if (!WritePng(path, pixels, width, height, &why)) {
+        Report(why);
         g_replay.failed = true;
     }
 }
@@ -140,7 +150,7 @@ void OnScriptFlip() {
     }
     size_t frame = size_t(g_replay.frames);
     if (frame > g_replay.script.size()) {
-        std::fprintf(stderr, "orvane-replay: the game played on after Escape was held; closing its window\n");
+        Report("the game played on after Escape was held; closing its window");
         g_replay.failed = true;
         headless::SetFlipAdvance(0);
         headless::RequestClose();
@@ -169,7 +179,7 @@ constexpr int kMistake = 2;
 constexpr int kNotInstalled = 255;
 
 int Fail(const std::string& why, int status = kMistake) {
-    std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
+    Report(why);
     return status;
 }
 
@@ -188,35 +198,29 @@ int main(int argc, char** argv) {
 #endif
     if (!GameDataFound(&why)) return Fail(why, kNotInstalled);
     std::unique_ptr<TapePlayer> player;
+    SessionFiles files;
     if (!options.script.empty()) {
         std::ifstream scriptFile(options.script);
         if (!scriptFile) return Fail("can't read the script " + options.script);
         if (!ParseScript(scriptFile, options.script, &g_replay.script, &why)) return Fail(why);
+        files.inputs.push_back({"--script", options.script});
     } else {
         Tape tape;
         std::string note;
         if (!ReadTapeFile(options.recording, &tape, &why, &note)) return Fail(why);
         for (const std::string& line : {note, TapeVersionNote(tape)})
-            if (!line.empty()) std::fprintf(stderr, "orvane-replay: %s\n", line.c_str());
+            if (!line.empty()) Report(line);
         player = std::make_unique<TapePlayer>(std::move(tape), false);
+        files.inputs.push_back({"--recording", options.recording});
     }
-    OutputFile trace;
-    if (!options.trace.empty()) {
-        trace = OpenOutputFile(options.trace, Existing::Replace, &why);
-        if (!trace) return Fail("the trace " + options.trace + " " + why);
-    }
-    std::error_code error;
-    if (!options.shots.empty() && !std::filesystem::create_directories(options.shots, error) && error)
-        return Fail("can't make the folder " + options.shots + ": " + error.message());
+    files.trace = options.trace;
+    files.recording = options.record;
+    files.screenshots = options.shots;
+    files.force = options.force;
+    SessionOutputs outputs;
+    if (!OpenSessionOutputs(files, &outputs, &why)) return Fail(why);
 
-    // Last, so that a refusal above leaves no new recording behind.
-    OutputFile recording;
-    if (!options.record.empty()) {
-        recording = OpenOutputFile(options.record, Existing::Refuse, &why);
-        if (!recording) return Fail("the recording " + options.record + " " + why);
-    }
-
-    SessionWatcher watcher(std::move(trace), std::move(recording), TakeHeadlessSounds, false);
+    SessionWatcher watcher(std::move(outputs), TakeHeadlessSounds, Report);
     seam::SetWatcher(&watcher);
     seam::SetSource(player.get());
     headless::SetClock(options.clock);
@@ -226,10 +230,7 @@ int main(int argc, char** argv) {
     seam::SetSource(nullptr);
     seam::SetWatcher(nullptr);
 
-    if (!watcher.Finish(code, &why)) {
-        std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
-        g_replay.failed = true;
-    }
+    if (!watcher.Finish(code)) g_replay.failed = true;
     if (player && !player->Mismatch().empty()) return Fail(player->Mismatch());
     return g_replay.failed ? -1 : code;
 }

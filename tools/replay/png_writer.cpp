@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,14 @@ namespace {
 // Widening by repeating the top bits maps full scale to 255 and keeps the
 // 5- and 6-bit values recoverable from the top bits of each byte.
 png_byte Widen(unsigned value, int bits) { return png_byte((value << (8 - bits)) | (value >> (2 * bits - 8))); }
+
+// libpng hands its bytes here; a write that fails ends the image through libpng's own error path.
+void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* file = static_cast<OutputFile*>(png_get_io_ptr(png));
+    if (!file->Write(std::string_view(reinterpret_cast<const char*>(data), length))) png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
 
 struct PngFile {
     OutputFile file;
@@ -34,7 +43,7 @@ bool WritePng(const std::string& path, const uint16_t* pixels, int width, int he
     for (int y = 0; y < height; ++y) rowPointers[size_t(y)] = &rows[size_t(y) * size_t(width) * 3];
 
     PngFile out;
-    out.file = OpenOutputFile(path, Existing::Replace, why);
+    out.file = OutputFile::Open(path, Existing::Replace, why);
     if (!out.file) {
         *why = path + " " + *why;
         return false;
@@ -46,16 +55,16 @@ bool WritePng(const std::string& path, const uint16_t* pixels, int width, int he
         return false;
     }
     if (setjmp(png_jmpbuf(out.png))) {
-        *why = "libpng failed writing " + path;
+        *why = out.file.Stopped() ? "can't write " + path + ": " + out.file.Failure() : "libpng failed writing " + path;
         return false;
     }
-    png_init_io(out.png, out.file.get());
+    png_set_write_fn(out.png, &out.file, WriteBytes, FlushNothing);
     png_set_IHDR(out.png, out.info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(out.png, out.info, rowPointers.data());
     png_write_png(out.png, out.info, PNG_TRANSFORM_IDENTITY, nullptr);
-    if (!CloseOutputFile(std::move(out.file))) {
-        *why = "can't write " + path;
+    if (!out.file.Close()) {
+        *why = "can't write " + path + ": " + out.file.Failure();
         return false;
     }
     return true;

@@ -1,0 +1,159 @@
+#include "session_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+struct Output {
+    const char* option;
+    const char* what;
+    const std::string& path;
+    OutputFile* file;
+    FilePlace place;
+};
+
+struct Known {
+    std::string option;
+    std::string path;
+    FilePlace place;
+};
+
+bool IsScreenshotName(const std::string& name) {
+    const std::string head = "frame-";
+    const std::string tail = ".png";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+    return digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string Clash(const std::string& option, const std::string& otherOption, const std::string& path) {
+    return option + " and " + otherOption + " name the same file, " + path + "; give each its own";
+}
+
+// The screenshots' folder may not hold a file the session reads or writes
+// under a screenshot's name, nor, without --force, screenshots of a run before.
+bool CheckScreenshotFolder(const SessionFiles& files, const std::vector<Known>& known, std::string* why) {
+    struct stat folder;
+    if (lstat(files.screenshots.c_str(), &folder) != 0) return true;
+    if (!S_ISDIR(folder.st_mode)) {
+        *why = "the folder for --shots, " + files.screenshots + ", is not a folder";
+        return false;
+    }
+    for (const Known& file : known) {
+        if (!file.place.exists && file.place.device == folder.st_dev && file.place.inode == folder.st_ino &&
+            IsScreenshotName(file.place.leaf)) {
+            *why = Clash("--shots", file.option, file.path);
+            return false;
+        }
+    }
+    std::error_code error;
+    bool oldScreenshots = false;
+    for (const auto& entry : std::filesystem::directory_iterator(files.screenshots, error)) {
+        std::string name = entry.path().filename().string();
+        struct stat info;
+        if (!IsScreenshotName(name) || lstat(entry.path().c_str(), &info) != 0) continue;
+        oldScreenshots = true;
+        for (const Known& file : known) {
+            if (file.place.exists && !file.place.sink && file.place.device == info.st_dev &&
+                file.place.inode == info.st_ino) {
+                *why = "--shots " + files.screenshots + " would write a screenshot over " + file.path + ", given to " +
+                       file.option;
+                return false;
+            }
+        }
+    }
+    if (error) {
+        *why = "the folder for --shots, " + files.screenshots + ", can't be read: " + error.message();
+        return false;
+    }
+    if (oldScreenshots && !files.force) {
+        *why = "the folder " + files.screenshots + " already holds screenshots; give --force to write over them";
+        return false;
+    }
+    return true;
+}
+
+bool CanWrite(const std::string& path, const FilePlace& place, std::string* why) {
+    if (place.exists) {
+        if (access(path.c_str(), W_OK) == 0) return true;
+    } else {
+        std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.find_last_of('/') + 1);
+        if (access(folder.c_str(), W_OK | X_OK) == 0) return true;
+    }
+    *why = "can't be written: you have no permission to write there";
+    return false;
+}
+
+}  // namespace
+
+std::string ScreenshotName(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    return name;
+}
+
+bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std::string* why) {
+    std::vector<Known> known;
+    for (const SessionFiles::Input& input : files.inputs) {
+        Known file{input.option, input.path, {}};
+        if (!LookUpInputPlace(input.path, &file.place, why)) {
+            *why = input.path + " " + *why;
+            return false;
+        }
+        known.push_back(std::move(file));
+    }
+    Output wanted[] = {{"--trace", "the trace", files.trace, &outputs->trace, {}},
+                       {"--record", "the recording", files.recording, &outputs->recording, {}}};
+    for (Output& output : wanted) {
+        if (output.path.empty()) continue;
+        std::string reason;
+        if (!LookUpOutputPlace(output.path, &output.place, &reason) || !CanWrite(output.path, output.place, &reason)) {
+            *why = std::string(output.what) + " " + output.path + " " + reason;
+            return false;
+        }
+        for (const Known& file : known) {
+            if (output.place.SameFileAs(file.place)) {
+                *why = Clash(output.option, file.option, output.path);
+                return false;
+            }
+        }
+        if (output.place.exists && !output.place.sink && !files.force) {
+            *why = std::string(output.what) + " " + output.path + " already exists; give --force to write over it";
+            return false;
+        }
+        known.push_back({output.option, output.path, output.place});
+    }
+    if (!files.screenshots.empty() && !CheckScreenshotFolder(files, known, why)) return false;
+
+    // Everything is allowed: now the outputs are made, the recording last.
+    std::error_code error;
+    if (!files.screenshots.empty() && !std::filesystem::create_directories(files.screenshots, error) && error) {
+        *why = "can't make the folder " + files.screenshots + ": " + error.message();
+        return false;
+    }
+    for (Output& output : wanted) {
+        if (output.path.empty()) continue;
+        std::string reason;
+        // A file that appeared since the look is refused, never replaced.
+        Existing existing = output.place.exists ? Existing::Replace : Existing::Refuse;
+        *output.file = OutputFile::Open(output.path, existing, &reason);
+        if (!*output.file) {
+            *why = std::string(output.what) + " " + output.path + " " + reason;
+            // What this session made is taken away again: a second try meets no file of the first.
+            for (Output& made : wanted) {
+                if (&made == &output) break;
+                if (*made.file && !made.place.exists && !made.place.sink) unlink(made.path.c_str());
+                *made.file = OutputFile();
+            }
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+// The opening of a session's outputs, the one rule both programs keep: every
+// output is checked against the files already there, against the session's
+// inputs and against the other outputs before any of them is opened, so that a
+// refused start has destroyed nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "output_file.h"
+
+// The files a session reads and writes, as its command line names them.
+struct SessionFiles {
+    struct Input {
+        std::string option;  // as in "--playback"
+        std::string path;
+    };
+    std::vector<Input> inputs;  // already read
+    std::string trace;          // empty for none
+    std::string recording;
+    std::string screenshots;    // a folder, made when missing; empty for none
+    // Lets an output, or a screenshot, replace a regular file already there.
+    bool force = false;
+};
+
+struct SessionOutputs {
+    OutputFile trace;
+    OutputFile recording;
+};
+
+// Checks, then opens. False with the reason, one line that names the file and
+// the option, when any output is refused; nothing has been opened or made then.
+bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std::string* why);
+
+// "frame-000003.png": the name of a frame's screenshot in its folder.
+std::string ScreenshotName(int frame);
