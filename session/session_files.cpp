@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -91,15 +92,16 @@ bool CanWrite(const std::string& path, const FilePlace& place, std::string* why)
     return false;
 }
 
-}  // namespace
+using WantedOutputs = std::array<Output, 2>;
 
-std::string ScreenshotName(int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
-    return name;
+WantedOutputs Wanted(const SessionFiles& files, SessionOutputs* outputs) {
+    return {{{"--trace", "the trace", files.trace, &outputs->trace, {}},
+             {"--record", "the recording", files.recording, &outputs->recording, {}}}};
 }
 
-bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std::string* why) {
+// Looks at every output against the inputs, against the other outputs and
+// against what is already in its place, and notes each one's place.
+bool CheckOutputs(const SessionFiles& files, WantedOutputs& wanted, std::string* why) {
     std::vector<Known> known;
     for (const SessionFiles::Input& input : files.inputs) {
         Known file{input.option, input.path, {}};
@@ -109,8 +111,6 @@ bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std:
         }
         known.push_back(std::move(file));
     }
-    Output wanted[] = {{"--trace", "the trace", files.trace, &outputs->trace, {}},
-                       {"--record", "the recording", files.recording, &outputs->recording, {}}};
     for (Output& output : wanted) {
         if (output.path.empty()) continue;
         std::string reason;
@@ -130,7 +130,20 @@ bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std:
         }
         known.push_back({output.option, output.path, output.place});
     }
-    if (!files.screenshots.empty() && !CheckScreenshotFolder(files, known, why)) return false;
+    return files.screenshots.empty() || CheckScreenshotFolder(files, known, why);
+}
+
+}  // namespace
+
+bool CheckSessionOutputs(const SessionFiles& files, std::string* why) {
+    SessionOutputs unopened;
+    WantedOutputs wanted = Wanted(files, &unopened);
+    return CheckOutputs(files, wanted, why);
+}
+
+bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std::string* why) {
+    WantedOutputs wanted = Wanted(files, outputs);
+    if (!CheckOutputs(files, wanted, why)) return false;
 
     // Everything is allowed: now the outputs are made, the recording last.
     std::error_code error;
@@ -156,4 +169,10 @@ bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std:
         }
     }
     return true;
+}
+
+std::string ScreenshotName(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+    return name;
 }

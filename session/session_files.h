@@ -28,6 +28,10 @@ struct SessionOutputs {
     OutputFile recording;
 };
 
+// The checks alone, for a program that has more to try before it opens
+// anything; false with the reason as OpenSessionOutputs gives it.
+bool CheckSessionOutputs(const SessionFiles& files, std::string* why);
+
 // Checks, then opens. False with the reason, one line that names the file and
 // the option, when any output is refused; nothing has been opened or made then.
 bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std::string* why);

@@ -46,15 +46,18 @@ int Refuse(const std::string& why) { return EndWith(2, why); }
 // failure status, before any file or window is opened.
 int CannotStart(const std::string& why) { return EndWith(255, why); }
 
-// The files a session asked for, each read, opened or refused before any window opens.
+// The files a session asked for. The playback is read and every output checked
+// before the display is tried, and the outputs are opened only once it is
+// there, so that a start refused for either reason leaves no file behind.
 struct OpenedFiles {
     std::unique_ptr<TapePlayer> player;
+    SessionFiles names;
     SessionOutputs outputs;
     TakeSounds takeSounds;
 };
 
-bool OpenFiles(const sdl_host::DesktopSettings& settings, OpenedFiles* opened, std::string* why) {
-    SessionFiles files;
+bool ReadAndCheckFiles(const sdl_host::DesktopSettings& settings, OpenedFiles* opened, std::string* why) {
+    SessionFiles& files = opened->names;
     if (!settings.playbackPath.empty()) {
         Tape tape;
         std::string note;
@@ -67,7 +70,11 @@ bool OpenFiles(const sdl_host::DesktopSettings& settings, OpenedFiles* opened, s
     files.trace = settings.tracePath;
     files.recording = settings.recordPath;
     files.force = settings.force;
-    if (!OpenSessionOutputs(files, &opened->outputs, why)) return false;
+    return CheckSessionOutputs(files, why);
+}
+
+bool OpenOutputs(OpenedFiles* opened, std::string* why) {
+    if (!OpenSessionOutputs(opened->names, &opened->outputs, why)) return false;
     if (opened->outputs.trace) {
         // The trace lists the sounds of each frame; the mixer does not write them down.
         auto log = std::make_shared<SoundLog>();
@@ -99,10 +106,11 @@ int main(int argc, char** argv) {
     sdl_host::UseSettings(options.settings);
     sdl_host::EndOnHangUp();
     std::string why;
-    if (!GameDataFound(&why) || !sdl_host::StartVideo(&why)) return CannotStart(why);
-
+    if (!GameDataFound(&why)) return CannotStart(why);
     OpenedFiles files;
-    if (!OpenFiles(options.settings, &files, &why)) return Refuse(why);
+    if (!ReadAndCheckFiles(options.settings, &files, &why)) return Refuse(why);
+    if (!sdl_host::StartVideo(&why)) return CannotStart(why);
+    if (!OpenOutputs(&files, &why)) return Refuse(why);
     SessionWatcher watcher(std::move(files.outputs), files.takeSounds, Report);
     seam::SetWatcher(&watcher);
     seam::SetSource(files.player.get());
