@@ -224,7 +224,7 @@ TEST_F(ReplayTest, ABadFieldIsQuotedShortWithItsNulBytesShown) {
     RunResult run = Run("--script " + script.string());
     EXPECT_EQ(run.exitCode, 2);
     std::string quoted = "'x\\0y" + std::string(77, 'z') + "...'";
-    EXPECT_NE(run.output.find("dx must be a signed whole number, not " + quoted), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("dx must be a signed 32-bit whole number, not " + quoted), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find(std::string(78, 'z')), std::string::npos) << run.output;
 }
 

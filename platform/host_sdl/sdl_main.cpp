@@ -42,11 +42,10 @@ struct SessionFiles {
 
 bool OpenSessionFiles(const sdl_host::DesktopSettings& settings, SessionFiles* files, std::string* why) {
     if (!settings.playbackPath.empty()) {
-        Tape tape;
         std::string note;
-        if (!ReadTapeFile(settings.playbackPath, &tape, why, &note)) return false;
+        files->player = OpenPlayback(settings.playbackPath, true, why, &note);
+        if (!files->player) return false;
         if (!note.empty()) std::fprintf(stderr, "orvane: %s\n", note.c_str());
-        files->player = std::make_unique<TapePlayer>(std::move(tape), true);
     }
     if (!settings.tracePath.empty()) {
         files->trace = OpenOutputFile(settings.tracePath, Existing::Replace, why);

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -178,15 +177,12 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<TapePlayer> player;
     if (!options.script.empty()) {
-        std::ifstream scriptFile(options.script);
-        if (!scriptFile) return Fail("can't read the script " + options.script);
-        if (!ParseScript(scriptFile, options.script, &g_replay.script, &why)) return Fail(why);
+        if (!ReadScriptFile(options.script, &g_replay.script, &why)) return Fail(why);
     } else {
-        Tape tape;
         std::string note;
-        if (!ReadTapeFile(options.recording, &tape, &why, &note)) return Fail(why);
+        player = OpenPlayback(options.recording, false, &why, &note);
+        if (!player) return Fail(why);
         if (!note.empty()) std::fprintf(stderr, "orvane-replay: %s\n", note.c_str());
-        player = std::make_unique<TapePlayer>(std::move(tape), false);
     }
     OutputFile trace;
     if (!options.trace.empty()) {

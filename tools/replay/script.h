@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,8 @@ struct ScriptLine {
     std::vector<int> keys;  // DirectInput key codes held in this frame
 };
 
-// Reads every frame line of a script. On a bad line, returns false with
-// "<name>:<line>: <what is wrong>" in *error and leaves nothing half read.
-bool ParseScript(std::istream& in, const std::string& name, std::vector<ScriptLine>* lines, std::string* error);
+// Reads every frame line of a script file, with the file checks and the cap
+// on a line's length of every text file the tools read. On a bad line,
+// returns false with "<name>:<line>: <what is wrong>" in *error (or
+// "<name>: why" for a file that can't be read) and leaves nothing half read.
+bool ReadScriptFile(const std::string& path, std::vector<ScriptLine>* lines, std::string* error);
