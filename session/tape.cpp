@@ -79,7 +79,7 @@ bool TapeReader::ReadHeader(std::string* error) {
         if (error->empty()) *error = lines_.Report(1, "not an Orvane recording: it is empty");
         return false;
     }
-    int number = lines_.Number();
+    uint64_t number = lines_.Number();
     if (fields_[0] != kMagic) {
         *error = lines_.Report(number, "not an Orvane recording: it does not begin with '" + magic + "'");
         return false;
@@ -119,7 +119,7 @@ bool TapeReader::Next(TapeRecord* record, std::string* error) {
                 note_ = Name() + ": the recording stops without its end line; it plays up to where it stops";
             return false;
         }
-        int number = lines_.Number();
+        uint64_t number = lines_.Number();
         std::string why;
         if (ended_) {
             why = "nothing may follow the end line";

@@ -16,7 +16,7 @@ constexpr int kTapeFormatVersion = 1;
 struct TapeRecord {
     enum class Kind { Clock, Keys, Mouse, Lost };
     Kind kind = Kind::Clock;
-    int line = 0;  // where it stands in its file
+    uint64_t line = 0;  // where it stands in its file
     uint32_t clock = 0;
     std::vector<int> keys;  // held key codes
     int32_t dx = 0;

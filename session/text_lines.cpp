@@ -29,7 +29,7 @@ void TextLines::OpenBytes(std::string bytes, const std::string& name) {
     bytes_ = std::move(bytes);
 }
 
-std::string TextLines::Report(int line, const std::string& what) const {
+std::string TextLines::Report(uint64_t line, const std::string& what) const {
     return name_ + ":" + std::to_string(line) + ": " + what;
 }
 

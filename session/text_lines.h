@@ -26,10 +26,10 @@ public:
     Got Next(std::string* line, bool* terminated, std::string* why);
 
     // The number of the line Next gave last, from 1.
-    int Number() const { return number_; }
+    uint64_t Number() const { return number_; }
     const std::string& Name() const { return name_; }
     // "NAME:LINE: what", for a line's complaint.
-    std::string Report(int line, const std::string& what) const;
+    std::string Report(uint64_t line, const std::string& what) const;
 
 private:
     bool Fill(std::string* why);
@@ -43,5 +43,5 @@ private:
     size_t at_ = 0;
     size_t filled_ = 0;
     bool exhausted_ = false;
-    int number_ = 0;
+    uint64_t number_ = 0;
 };
