@@ -107,14 +107,16 @@ std::string KeysField(const std::vector<int>& keys) {
 
 void SplitFields(const std::string& line, std::vector<std::string>* fields) {
     fields->clear();
+    // The blanks of the C locale, tested inline: a long recording is mostly blanks and digits.
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     // A '#' never appears inside a field, so everything from one on is a comment.
     size_t end = std::min(line.find('#'), line.size());
     size_t at = 0;
     for (;;) {
-        while (at < end && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+        while (at < end && blank(line[at])) ++at;
         if (at == end) return;
         size_t from = at;
-        while (at < end && !std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+        while (at < end && !blank(line[at])) ++at;
         fields->emplace_back(line, from, at - from);
     }
 }
