@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdio>
 #include <limits>
-#include <sstream>
 
 namespace {
 
@@ -80,13 +79,15 @@ std::string ReadKeys(const std::string& field, std::vector<int>* keys) {
     keys->clear();
     if (field == "-") return "";
     std::string name;
-    std::istringstream names(field + ",");
-    while (std::getline(names, name, ',')) {
+    for (size_t from = 0; from <= field.size();) {
+        size_t comma = std::min(field.find(',', from), field.size());
+        name.assign(field, from, comma - from);
         if (name.empty()) return "empty key name in " + QuoteField(field);
         int code = 0;
         std::string why = ReadKey(name, &code);
         if (!why.empty()) return why;
         keys->push_back(code);
+        from = comma + 1;
     }
     return "";
 }

@@ -129,8 +129,13 @@ bool TapeReader::Next(TapeRecord* record, std::string* error) {
                 why = "an end line is 'end <exit code>'";
             ended_ = true;
         } else {
-            *record = TapeRecord();
+            // Field by field, so that its list of keys keeps the room it has: a
+            // long recording is read without an allocation a line.
             record->line = number;
+            record->clock = 0;
+            record->keys.clear();
+            record->dx = record->dy = 0;
+            record->buttons = 0;
             why = ReadRecord(fields_, record);
             // The order the game reads its devices in: the keyboard, then the
             // mouse; a failed read ends the game.
