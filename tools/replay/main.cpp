@@ -4,10 +4,8 @@
 #include <dinput.h>
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,13 +46,6 @@ struct Replay {
 
 Replay g_replay;
 
-bool ReadNumber(const std::string& text, unsigned long long high, unsigned long long* value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    *value = std::strtoull(text.c_str(), nullptr, 10);
-    return errno != ERANGE && *value <= high;
-}
-
 bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
     for (int i = 1; i < argc; i += 2) {
         std::string option = argv[i];
@@ -68,7 +59,7 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
             return false;
         }
         std::string value = argv[i + 1];
-        unsigned long long number = 0;
+        long long number = 0;
         if (option == "--script") {
             options->script = value;
         } else if (option == "--recording") {
@@ -80,14 +71,14 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
         } else if (option == "--shots") {
             options->shots = value;
         } else if (option == "--clock") {
-            if (!ReadNumber(value, UINT32_MAX, &number)) {
+            if (!ParseInteger(value, false, 10, 0, UINT32_MAX, &number)) {
                 *why = "--clock needs a whole number from 0 to 4294967295, not " + QuoteField(value);
                 return false;
             }
             options->clock = uint32_t(number);
             options->clockGiven = true;
         } else if (option == "--shot-every") {
-            if (!ReadNumber(value, 1000000000, &number) || number == 0) {
+            if (!ParseInteger(value, false, 10, 1, 1000000000, &number)) {
                 *why = "--shot-every needs a whole number of 1 or more, not " + QuoteField(value);
                 return false;
             }
