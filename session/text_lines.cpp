@@ -60,8 +60,11 @@ TextLines::Got TextLines::Next(std::string* line, bool* terminated, std::string*
         size_t length = newline != nullptr ? size_t(newline - from) : end - at_;
         bool whole = newline != nullptr || !fromFile_ || exhausted_;
         if (length > kLongestTextLine) {
-            *why = Report(number_ + 1, "the line is longer than " + std::to_string(kLongestTextLine) +
-                                           " bytes: this is not a line of such a file");
+            // A run of NUL bytes is what a file damaged on disk most often holds.
+            bool nul = std::memchr(from, '\0', kLongestTextLine) != nullptr;
+            *why = Report(number_ + 1, "the line is longer than " + std::to_string(kLongestTextLine) + " bytes" +
+                                           (nul ? " and holds NUL bytes" : "") +
+                                           ": this is not a line of such a file");
             return Got::Failed;
         }
         if (!whole) {

@@ -97,8 +97,9 @@ TEST(RecordingReader, DamageInALargeInputIsFoundWhereItIs) {
         std::string note;
     } cases[] = {
         // No newline anywhere: a line longer than any recording holds.
-        {kHeader + nuls, "big.orvrec:3: the line is longer than 4096 bytes", ""},
-        {kHeader + "clock 5\n" + nuls + "\n", "big.orvrec:4: the line is longer than 4096 bytes", ""},
+        {kHeader + nuls, "big.orvrec:3: the line is longer than 4096 bytes and holds NUL bytes", ""},
+        {kHeader + "clock 5\n" + nuls + "\n", "big.orvrec:4: the line is longer than 4096 bytes and holds NUL", ""},
+        {kHeader + "clock 5\n" + std::string(5000, 'x'), "big.orvrec:4: the line is longer than 4096 bytes: ", ""},
         // A NUL byte is damage, never where a killed game stopped writing.
         {kHeader + "clock 5\n" + std::string(100, '\0'), "big.orvrec:4: a NUL byte", ""},
         {kHeader + "clock 5\n" + std::string(100, '\0') + "\n", "big.orvrec:4: unknown line '\\0", ""},
