@@ -38,7 +38,12 @@ struct Options {
 
 struct Replay {
     Options options;
-    std::vector<ScriptLine> script;
+    ScriptReader script;
+    // The line whose input is held, and whether the script has run out.
+    ScriptLine held;
+    bool scriptOver = false;
+    // A line found bad while the game plays: the file changed after its check.
+    std::string scriptDamage;
     bool started = false;
     int frames = 0;
     bool failed = false;
@@ -92,15 +97,19 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
     return why->empty();
 }
 
-// Past the script's end the tool holds Escape, so the game ends through its own path.
-void HoldInputOfLine(size_t index) {
+// Reads the script's next line and holds its input. Past the script's end
+// the tool holds Escape, so the game ends through its own path.
+void HoldNextLine() {
     headless::ReleaseAllKeys();
-    if (index == g_replay.script.size()) {
+    std::string why;
+    if (g_replay.scriptOver || !g_replay.script.Next(&g_replay.held, &why)) {
+        if (!why.empty() && g_replay.scriptDamage.empty()) g_replay.scriptDamage = why;
+        g_replay.scriptOver = true;
         headless::SetButtons(false, false);
         headless::SetKey(DIK_ESCAPE, true);
         return;
     }
-    const ScriptLine& line = g_replay.script[index];
+    const ScriptLine& line = g_replay.held;
     headless::SetButtons((line.buttons & kLeftButton) != 0, (line.buttons & kRightButton) != 0);
     headless::MoveMouse(line.dx, line.dy);
     for (int key : line.keys) headless::SetKey(key, true);
@@ -123,20 +132,19 @@ void OnScriptFlip() {
         headless::SetFlipAdvance(0);
         // The devices were acquired before the title and nothing reads them until
         // the first frame, so the first line's input can be held from here on.
-        if (!g_replay.started) HoldInputOfLine(0);
+        if (!g_replay.started) HoldNextLine();
         g_replay.started = true;
         return;
     }
-    size_t frame = size_t(g_replay.frames);
-    if (frame > g_replay.script.size()) {
+    if (g_replay.scriptOver) {
         std::fprintf(stderr, "orvane-replay: the game played on after Escape was held; closing its window\n");
         g_replay.failed = true;
         headless::SetFlipAdvance(0);
         headless::RequestClose();
         return;
     }
-    headless::SetFlipAdvance(g_replay.script[frame - 1].ms);
-    HoldInputOfLine(frame);
+    headless::SetFlipAdvance(g_replay.held.ms);
+    HoldNextLine();
 }
 
 void OnFlip(const uint16_t* pixels, int width, int height) {
@@ -168,7 +176,8 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<TapePlayer> player;
     if (!options.script.empty()) {
-        if (!ReadScriptFile(options.script, &g_replay.script, &why)) return Fail(why);
+        // Checked whole first, so that a bad line is refused before anything is written.
+        if (!CheckScriptFile(options.script, &why) || !g_replay.script.Open(options.script, &why)) return Fail(why);
     } else {
         std::string note;
         player = OpenPlayback(options.recording, false, &why, &note);
@@ -206,5 +215,6 @@ int main(int argc, char** argv) {
         g_replay.failed = true;
     }
     if (player && !player->Mismatch().empty()) return Fail(player->Mismatch());
+    if (!g_replay.scriptDamage.empty()) return Fail(g_replay.scriptDamage);
     return g_replay.failed ? -1 : code;
 }

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "fields.h"
-#include "text_lines.h"
 
 namespace {
 
@@ -23,27 +22,28 @@ std::string ReadLine(const std::vector<std::string>& fields, ScriptLine* line) {
 
 }  // namespace
 
-bool ReadScriptFile(const std::string& path, std::vector<ScriptLine>* lines, std::string* error) {
-    TextLines file;
-    if (!file.Open(path, error)) return false;
-    std::vector<ScriptLine> parsed;
-    std::string text;
-    std::vector<std::string> fields;
+bool ScriptReader::Open(const std::string& path, std::string* error) { return file_.Open(path, error); }
+
+bool ScriptReader::Next(ScriptLine* line, std::string* error) {
+    error->clear();
     bool terminated = false;
     for (;;) {
-        TextLines::Got got = file.Next(&text, &terminated, error);
-        if (got == TextLines::Got::Failed) return false;
-        if (got == TextLines::Got::End) break;
-        SplitFields(text, &fields);
-        if (fields.empty()) continue;
-        ScriptLine line;
-        std::string why = ReadLine(fields, &line);
-        if (!why.empty()) {
-            *error = file.Report(file.Number(), why);
-            return false;
-        }
-        parsed.push_back(std::move(line));
+        TextLines::Got got = file_.Next(&text_, &terminated, error);
+        if (got != TextLines::Got::Line) return false;
+        SplitFields(text_, &fields_);
+        if (fields_.empty()) continue;
+        std::string why = ReadLine(fields_, line);
+        if (why.empty()) return true;
+        *error = file_.Report(file_.Number(), why);
+        return false;
     }
-    *lines = std::move(parsed);
-    return true;
+}
+
+bool CheckScriptFile(const std::string& path, std::string* error) {
+    ScriptReader reader;
+    if (!reader.Open(path, error)) return false;
+    ScriptLine line;
+    while (reader.Next(&line, error)) {
+    }
+    return error->empty();
 }
