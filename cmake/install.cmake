@@ -1,13 +1,15 @@
-# cmake --install: the game, its generated data where the desktop host looks
-# for it (share/orvane beside the executable's directory, then ORVANE_DATA_DIR),
-# its desktop entry, AppStream data, icons and man page, so that a Linux desktop
+# cmake --install: the game and its replay tool, their generated data where
+# they look for it (share/orvane beside the executable's directory, then
+# ORVANE_DATA_DIR), the desktop entry, AppStream data, icons and man pages, so that a Linux desktop
 # lists the game and the installed game runs from any directory.
 
 set(ORVANE_APP_ID org.orvane.orvane)
 set(ORVANE_PACKAGING "${PROJECT_SOURCE_DIR}/packaging")
 set(ORVANE_VERSION "${PROJECT_VERSION}")
 
-install(TARGETS orvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The replay tool goes beside the game: a bug report's recording is stepped
+# through with it, and it finds the installed data the way the game does.
+install(TARGETS orvane orvane-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The asset generators write these beside the executables at build time.
 install(DIRECTORY
@@ -36,6 +38,7 @@ function(orvane_install_compressed file destination)
   install(FILES "${filled}.gz" DESTINATION "${destination}")
 endfunction()
 orvane_install_compressed(orvane.6 ${CMAKE_INSTALL_MANDIR}/man6)
+orvane_install_compressed(orvane-replay.6 ${CMAKE_INSTALL_MANDIR}/man6)
 
 # Debian wants the copyright file and a compressed changelog in the package's
 # documentation directory.

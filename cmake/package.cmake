@@ -15,7 +15,7 @@ the screen, burn them with napalm, and catch the power-ups: a super bomb
 that clears the screen, extra guns and rapid fire. The higher the score, the
 more saucers come. There are no lives and no end: play until Escape.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
-set(CPACK_ORVANE_EXECUTABLE "${CMAKE_INSTALL_BINDIR}/orvane")
+set(CPACK_ORVANE_EXECUTABLES "${CMAKE_INSTALL_BINDIR}/orvane" "${CMAKE_INSTALL_BINDIR}/orvane-replay")
 set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/package-strip.cmake")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORVANE_MAINTAINER}")

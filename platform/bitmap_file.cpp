@@ -8,29 +8,15 @@
 namespace {
 
 uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-           uint32_t(b[at + 3]) << 24;
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
-uint16_t ReadU16(const std::vector<uint8_t>& b, size_t at) {
-    return uint16_t(b[at] | b[at + 1] << 8);
+uint16_t ReadU16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+// False with the reason, the one way every check here refuses a file.
+bool Refuse(std::string* why, std::string reason) {
+    *why = std::move(reason);
+    return false;
 }
-
-constexpr uint32_t kUncompressed = 0;
-constexpr uint32_t kRunLength8 = 1;
-constexpr uint32_t kRunLength4 = 2;
-constexpr uint32_t kBitFields = 3;
-
-// What the headers say, once they have been found consistent with the file.
-struct BmpLayout {
-    uint32_t infoSize = 0;
-    int64_t width = 0;
-    int64_t rows = 0;
-    bool topDown = false;
-    unsigned bitsPerPixel = 0;
-    uint32_t compression = kUncompressed;
-    uint32_t paletteEntries = 0;
-    uint32_t pixelOffset = 0;
-};
 
 // Rows of uncompressed data are padded to four bytes.
 uint64_t RowBytes(const BmpLayout& layout) { return (uint64_t(layout.width) * layout.bitsPerPixel + 31) / 32 * 4; }
@@ -48,24 +34,20 @@ const char kRunsUnended[] = "BMP run-length data ends without its end mark";
 // data must end with its end mark. SDL's decoder drops what lies outside and
 // takes any index, so such a file would otherwise show garbage without a word.
 bool CheckRunLengthData(const std::vector<uint8_t>& b, const BmpLayout& layout, std::string* why) {
-    const bool fourBits = layout.compression == kRunLength4;
+    const bool fourBits = layout.compression == kBmpRunLength4;
     const uint32_t colors = layout.paletteEntries;
-    auto fail = [why](const char* reason) {
-        *why = reason;
-        return false;
-    };
     size_t at = layout.pixelOffset;
     int64_t x = 0, y = 0;
     while (true) {
-        if (at + 2 > b.size()) return fail(kRunsUnended);
+        if (at + 2 > b.size()) return Refuse(why, kRunsUnended);
         const unsigned count = b[at], value = b[at + 1];
         at += 2;
         if (count > 0) {
             // One byte repeated; at four bits its two colours alternate.
-            if (y >= layout.rows) return fail(kRunsPastPicture);
-            if (x + count > layout.width) return fail(kRunsPastRow);
+            if (y >= layout.rows) return Refuse(why, kRunsPastPicture);
+            if (x + count > layout.width) return Refuse(why, kRunsPastRow);
             bool known = fourBits ? (value >> 4) < colors && (count == 1 || (value & 0x0F) < colors) : value < colors;
-            if (!known) return fail(kRunColorPastPalette);
+            if (!known) return Refuse(why, kRunColorPastPalette);
             x += count;
         } else if (value == 0) {  // end of a row
             x = 0;
@@ -73,20 +55,20 @@ bool CheckRunLengthData(const std::vector<uint8_t>& b, const BmpLayout& layout, 
         } else if (value == 1) {  // end of the picture
             return true;
         } else if (value == 2) {  // a jump right and up
-            if (at + 2 > b.size()) return fail(kRunsUnended);
+            if (at + 2 > b.size()) return Refuse(why, kRunsUnended);
             x += b[at];
             y += b[at + 1];
             at += 2;
-            if (x > layout.width) return fail(kRunsPastRow);
+            if (x > layout.width) return Refuse(why, kRunsPastRow);
         } else {  // `value` pixels given one by one, padded to a 16-bit boundary
             const size_t bytes = fourBits ? (value + 1) / 2 : value;
-            if (at + bytes > b.size()) return fail(kRunsUnended);
-            if (y >= layout.rows) return fail(kRunsPastPicture);
-            if (x + value > layout.width) return fail(kRunsPastRow);
+            if (at + bytes > b.size()) return Refuse(why, kRunsUnended);
+            if (y >= layout.rows) return Refuse(why, kRunsPastPicture);
+            if (x + value > layout.width) return Refuse(why, kRunsPastRow);
             for (unsigned i = 0; i < value; ++i) {
                 const uint8_t byte = b[at + (fourBits ? i / 2 : i)];
                 const unsigned index = !fourBits ? byte : i % 2 == 0 ? byte >> 4 : byte & 0x0F;
-                if (index >= colors) return fail(kRunColorPastPalette);
+                if (index >= colors) return Refuse(why, kRunColorPastPalette);
             }
             x += value;
             at += (bytes + 1) & ~size_t(1);
@@ -98,25 +80,18 @@ bool CheckRunLengthData(const std::vector<uint8_t>& b, const BmpLayout& layout, 
 // ever asked for a picture of the kind's size and never reads past the end of
 // the file, into the headers or off the palette. b holds the file's first
 // bytes, at least its headers when the file has them; fileSize is its size.
-bool ValidateHeaders(const std::vector<uint8_t>& b, uint64_t fileSize, const PictureLimits& limits,
-                     BmpLayout* out, std::string* why) {
-    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') {
-        *why = "not a BMP file";
-        return false;
-    }
+bool ValidateHeaders(const std::vector<uint8_t>& b, uint64_t fileSize, const PictureLimits& limits, BmpLayout* out,
+                     std::string* why) {
+    if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return Refuse(why, "not a BMP file");
     BmpLayout layout;
     layout.pixelOffset = ReadU32(b, 10);
     const uint32_t infoSize = ReadU32(b, 14);
     layout.infoSize = infoSize;
-    if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 &&
-        infoSize != 108 && infoSize != 124) {
-        *why = "unknown BMP header size";
-        return false;
+    if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108 &&
+        infoSize != 124) {
+        return Refuse(why, "unknown BMP header size");
     }
-    if (14 + uint64_t(infoSize) > fileSize) {
-        *why = "truncated BMP header";
-        return false;
-    }
+    if (14 + uint64_t(infoSize) > fileSize) return Refuse(why, "truncated BMP header");
     int64_t height;
     unsigned bitsPerPixel, planes;
     uint32_t colorsUsed = 0;
@@ -137,88 +112,61 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, uint64_t fileSize, const Pic
     layout.rows = height < 0 ? -height : height;
     layout.topDown = height < 0;
     layout.bitsPerPixel = bitsPerPixel;
-    if (layout.width <= 0 || layout.rows == 0) {
-        *why = "unreasonable BMP dimensions";
-        return false;
-    }
+    if (layout.width <= 0 || layout.rows == 0) return Refuse(why, "unreasonable BMP dimensions");
     if (layout.width > limits.maxSide || layout.rows > limits.maxSide) {
-        *why = std::to_string(layout.width) + " x " + std::to_string(layout.rows) + " pixels is larger than " +
-               limits.name + " may be (" + std::to_string(limits.maxSide) + " x " +
-               std::to_string(limits.maxSide) + ")";
-        return false;
+        return Refuse(why, std::to_string(layout.width) + " x " + std::to_string(layout.rows) +
+                               " pixels is larger than " + limits.name + " may be (" + std::to_string(limits.maxSide) +
+                               " x " + std::to_string(limits.maxSide) + ")");
     }
-    if (planes != 1) {
-        *why = "BMP with " + std::to_string(planes) + " colour planes (only 1 exists)";
-        return false;
-    }
-    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 &&
-        bitsPerPixel != 24 && bitsPerPixel != 32) {
-        *why = "unsupported BMP depth";
-        return false;
+    if (planes != 1) return Refuse(why, "BMP with " + std::to_string(planes) + " colour planes (only 1 exists)");
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 &&
+        bitsPerPixel != 32) {
+        return Refuse(why, "unsupported BMP depth");
     }
     if (bitsPerPixel <= 8 && colorsUsed > (1u << bitsPerPixel)) {
-        *why = "BMP palette larger than its depth allows";
-        return false;
+        return Refuse(why, "BMP palette larger than its depth allows");
     }
     const uint32_t compression = layout.compression;
     // Run-length data exists only bottom-up at its own depth, bit fields only at 16 and 32 bits.
-    if ((compression == kRunLength8 && (bitsPerPixel != 8 || height < 0)) ||
-        (compression == kRunLength4 && (bitsPerPixel != 4 || height < 0)) ||
-        (compression == kBitFields && bitsPerPixel != 16 && bitsPerPixel != 32)) {
-        *why = "BMP compression does not fit its depth";
-        return false;
+    if ((compression == kBmpRunLength8 && (bitsPerPixel != 8 || height < 0)) ||
+        (compression == kBmpRunLength4 && (bitsPerPixel != 4 || height < 0)) ||
+        (compression == kBmpBitFields && bitsPerPixel != 16 && bitsPerPixel != 32)) {
+        return Refuse(why, "BMP compression does not fit its depth");
     }
-    if (compression > kBitFields) {
-        *why = "unsupported BMP compression";
-        return false;
-    }
+    if (compression > kBmpBitFields) return Refuse(why, "unsupported BMP compression");
     // The colour masks follow a 40-byte header and lie inside the longer ones.
-    const uint64_t headerEnd = 14 + uint64_t(infoSize) + (compression == kBitFields && infoSize == 40 ? 12 : 0);
-    if (headerEnd > fileSize) {
-        *why = "truncated BMP header";
-        return false;
-    }
-    if (compression == kBitFields && (ReadU32(b, 54) == 0 || ReadU32(b, 58) == 0 || ReadU32(b, 62) == 0)) {
-        *why = "BMP bit fields with an empty colour mask";
-        return false;
+    const uint64_t headerEnd = 14 + uint64_t(infoSize) + (compression == kBmpBitFields && infoSize == 40 ? 12 : 0);
+    if (headerEnd > fileSize) return Refuse(why, "truncated BMP header");
+    if (compression == kBmpBitFields && (ReadU32(b, 54) == 0 || ReadU32(b, 58) == 0 || ReadU32(b, 62) == 0)) {
+        return Refuse(why, "BMP bit fields with an empty colour mask");
     }
     uint64_t paletteEnd = headerEnd;
     if (bitsPerPixel <= 8) {
         layout.paletteEntries = colorsUsed != 0 ? colorsUsed : 1u << bitsPerPixel;
         paletteEnd += uint64_t(layout.paletteEntries) * (infoSize == 12 ? 3 : 4);
-        if (paletteEnd > fileSize) {
-            *why = "truncated BMP palette";
-            return false;
-        }
+        if (paletteEnd > fileSize) return Refuse(why, "truncated BMP palette");
     }
-    if (layout.pixelOffset < paletteEnd) {
-        *why = "BMP pixel data begins inside its header or palette";
-        return false;
-    }
-    if (layout.pixelOffset >= fileSize) {
-        *why = "BMP pixel data lies past the end of the file";
-        return false;
-    }
+    if (layout.pixelOffset < paletteEnd) return Refuse(why, "BMP pixel data begins inside its header or palette");
+    if (layout.pixelOffset >= fileSize) return Refuse(why, "BMP pixel data lies past the end of the file");
     // Run-length data has no size of its own: it is walked once the whole file is read.
     const uint64_t rowBytes = RowBytes(layout);
-    if (compression != kRunLength8 && compression != kRunLength4 &&
+    if (compression != kBmpRunLength8 && compression != kBmpRunLength4 &&
         layout.pixelOffset + rowBytes * uint64_t(layout.rows) > fileSize) {
-        *why = "truncated BMP pixel data";
-        return false;
+        return Refuse(why, "truncated BMP pixel data");
     }
     *out = layout;
     return true;
 }
 
 bool IsRunLength(const BmpLayout& layout) {
-    return layout.compression == kRunLength8 || layout.compression == kRunLength4;
+    return layout.compression == kBmpRunLength8 || layout.compression == kBmpRunLength4;
 }
 
 // Uncompressed 24- and 32-bit rows under the plain 40-byte header hold the
 // colours as they are, blue first. They are read a row at a time straight into
 // the picture, so that a slide at its largest is never held twice over.
 bool IsPlainTrueColour(const BmpLayout& layout) {
-    return layout.infoSize == 40 && layout.compression == kUncompressed &&
+    return layout.infoSize == 40 && layout.compression == kBmpUncompressed &&
            (layout.bitsPerPixel == 24 || layout.bitsPerPixel == 32);
 }
 
@@ -231,10 +179,7 @@ bool ReadTrueColourRows(DataFile& file, const BmpLayout& layout, BitmapPixels* o
         size_t got = 0;
         if (!file.ReadAt(layout.pixelOffset + uint64_t(r) * rowBytes, row.data(), rowBytes, &got, why)) return false;
         // The file shrank after it was measured.
-        if (got < rowBytes) {
-            *why = "truncated BMP pixel data";
-            return false;
-        }
+        if (got < rowBytes) return Refuse(why, "truncated BMP pixel data");
         const int64_t y = layout.topDown ? r : layout.rows - 1 - r;
         uint32_t* into = pixels.data() + size_t(y) * size_t(layout.width);
         for (int64_t x = 0; x < layout.width; ++x) {
@@ -264,63 +209,48 @@ PictureLimits LimitsOf(PictureKind kind) {
     return limits("a sprite", 1024);
 }
 
-bool DecodeBitmapBytes(std::vector<uint8_t> bytes, PictureKind kind, BitmapPixels* out, std::string* why) {
-    BmpLayout layout;
-    if (!ValidateHeaders(bytes, bytes.size(), LimitsOf(kind), &layout, why)) return false;
-    if (IsRunLength(layout) && !CheckRunLengthData(bytes, layout, why)) return false;
-    return DecodeCheckedBitmap(std::move(bytes), out, why);
+bool CheckBitmapBytes(const std::vector<uint8_t>& bytes, PictureKind kind, BmpLayout* layout, std::string* why) {
+    return ValidateHeaders(bytes, bytes.size(), LimitsOf(kind), layout, why) &&
+           (!IsRunLength(*layout) || CheckRunLengthData(bytes, *layout, why));
 }
 
-bool DecodeUncompressedPixels(const std::vector<uint8_t>& bytes, BitmapPixels* out, std::string* why) {
-    uint32_t infoSize = ReadU32(bytes, 14);
-    if (infoSize < 40 || ReadU32(bytes, 30) != 0) {
-        *why = "this build reads only uncompressed BMP files with a 40-byte or later header";
-        return false;
-    }
-    int64_t width = int32_t(ReadU32(bytes, 18));
-    int64_t height = int32_t(ReadU32(bytes, 22));
-    unsigned bitsPerPixel = ReadU16(bytes, 28);
-    if (bitsPerPixel == 16) {
-        *why = "this build reads no 16-bit BMP files";
-        return false;
-    }
-    bool topDown = height < 0;
-    int64_t rows = topDown ? -height : height;
+bool DecodeBitmapBytes(std::vector<uint8_t> bytes, PictureKind kind, BitmapPixels* out, std::string* why) {
+    BmpLayout layout;
+    if (!CheckBitmapBytes(bytes, kind, &layout, why)) return false;
+    return DecodeCheckedBitmap(std::move(bytes), layout, out, why);
+}
+
+bool DecodeUncompressedPixels(const std::vector<uint8_t>& bytes, const BmpLayout& layout, BitmapPixels* out,
+                              std::string* why) {
+    if (layout.infoSize < 40 || layout.compression != kBmpUncompressed)
+        return Refuse(why, "this build reads only uncompressed BMP files with a 40-byte or later header");
+    const unsigned bitsPerPixel = layout.bitsPerPixel;
+    if (bitsPerPixel == 16) return Refuse(why, "this build reads no 16-bit BMP files");
+    // The checks found the palette inside the file, right after the headers.
     std::vector<uint32_t> palette;
-    if (bitsPerPixel <= 8) {
-        uint32_t colorsUsed = ReadU32(bytes, 46);
-        size_t entries = colorsUsed != 0 ? colorsUsed : size_t(1) << bitsPerPixel;
-        size_t paletteStart = 14 + size_t(infoSize);
-        if (paletteStart + entries * 4 > bytes.size()) {
-            *why = "truncated BMP palette";
-            return false;
-        }
-        for (size_t i = 0; i < entries; ++i) {
-            size_t at = paletteStart + i * 4;
-            palette.push_back(uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 1]) << 8 | bytes[at]);
-        }
+    const size_t paletteStart = 14 + size_t(layout.infoSize);
+    for (size_t i = 0; i < layout.paletteEntries; ++i) {
+        const size_t at = paletteStart + i * 4;
+        palette.push_back(uint32_t(bytes[at + 2]) << 16 | uint32_t(bytes[at + 1]) << 8 | bytes[at]);
     }
-    size_t pixelOffset = ReadU32(bytes, 10);
-    size_t rowBytes = size_t((uint64_t(width) * bitsPerPixel + 31) / 32 * 4);
+    const size_t width = size_t(layout.width), rows = size_t(layout.rows);
+    const size_t rowBytes = size_t(RowBytes(layout));
     out->width = int(width);
     out->height = int(rows);
-    out->pixels.assign(size_t(width) * size_t(rows), 0);
-    for (int64_t y = 0; y < rows; ++y) {
-        const uint8_t* row = bytes.data() + pixelOffset + size_t(topDown ? y : rows - 1 - y) * rowBytes;
-        uint32_t* target = out->pixels.data() + size_t(y) * size_t(width);
-        for (int64_t x = 0; x < width; ++x) {
+    out->pixels.assign(width * rows, 0);
+    for (size_t y = 0; y < rows; ++y) {
+        const uint8_t* row = bytes.data() + layout.pixelOffset + (layout.topDown ? y : rows - 1 - y) * rowBytes;
+        uint32_t* target = out->pixels.data() + y * width;
+        for (size_t x = 0; x < width; ++x) {
             if (bitsPerPixel == 24 || bitsPerPixel == 32) {
-                const uint8_t* p = row + size_t(x) * (bitsPerPixel / 8);
+                const uint8_t* p = row + x * (bitsPerPixel / 8);
                 target[x] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
                 continue;
             }
-            size_t bit = size_t(x) * bitsPerPixel;
-            unsigned shift = 8 - bitsPerPixel - unsigned(bit % 8);
-            unsigned index = (row[bit / 8] >> shift) & ((1u << bitsPerPixel) - 1);
-            if (index >= palette.size()) {
-                *why = "BMP pixel outside its palette";
-                return false;
-            }
+            const size_t bit = x * bitsPerPixel;
+            const unsigned shift = 8 - bitsPerPixel - unsigned(bit % 8);
+            const unsigned index = (row[bit / 8] >> shift) & ((1u << bitsPerPixel) - 1);
+            if (index >= palette.size()) return Refuse(why, "BMP pixel outside its palette");
             target[x] = palette[index];
         }
     }
@@ -331,10 +261,7 @@ bool DecodeBitmapFile(const std::string& path, PictureKind kind, BitmapPixels* o
     const PictureLimits limits = LimitsOf(kind);
     DataFile file;
     if (!file.Open(path, limits.maxFileBytes, why)) return false;
-    if (file.Size() == 0) {
-        *why = "empty BMP file";
-        return false;
-    }
+    if (file.Size() == 0) return Refuse(why, "empty BMP file");
     // The headers first: they say whether the rest can be read in pieces.
     std::vector<uint8_t> bytes(size_t(std::min<uint64_t>(file.Size(), kMostHeaderBytes)));
     size_t got = 0;
@@ -343,10 +270,15 @@ bool DecodeBitmapFile(const std::string& path, PictureKind kind, BitmapPixels* o
     BmpLayout layout;
     if (!ValidateHeaders(bytes, file.Size(), limits, &layout, why)) return false;
     if (IsPlainTrueColour(layout)) return ReadTrueColourRows(file, layout, out, why);
+    // The rest after the headers already checked; all of it, as the layout
+    // was checked against the file's whole size.
+    const size_t headerBytes = bytes.size();
     bytes.resize(size_t(file.Size()));
-    if (!file.ReadAt(0, bytes.data(), bytes.size(), &got, why)) return false;
-    bytes.resize(got);
-    return DecodeBitmapBytes(std::move(bytes), kind, out, why);
+    if (!file.ReadAt(headerBytes, bytes.data() + headerBytes, bytes.size() - headerBytes, &got, why)) return false;
+    // The file shrank after it was measured.
+    if (got < bytes.size() - headerBytes) return Refuse(why, "truncated BMP pixel data");
+    if (IsRunLength(layout) && !CheckRunLengthData(bytes, layout, why)) return false;
+    return DecodeCheckedBitmap(std::move(bytes), layout, out, why);
 }
 
 void ScaleBitmapPixels(BitmapPixels* bitmap, int width, int height) {

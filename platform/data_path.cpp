@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
+#include <algorithm>
 
 #include "host.h"
 
 namespace {
+
+// The folders the game's names begin with.
+const char* const kGameDataFolders[] = {"bitmaps", "sounds"};
 
 // The last line written for absent data, so that each file missing from the
 // same places does not repeat it.
@@ -35,6 +38,26 @@ std::string WorkingDirectory() {
     return getcwd(buffer.data(), buffer.size()) != nullptr ? std::string(buffer.data()) : std::string(".");
 }
 
+void AddOnce(std::vector<std::string>* places, const std::string& place) {
+    if (std::find(places->begin(), places->end(), place) == places->end()) places->push_back(place);
+}
+
+bool FolderFound(const std::string& folder) {
+    if (IsDirectory(folder)) return true;
+    for (const std::string& directory : host::DataDirectories())
+        if (IsDirectory(directory + "/" + folder)) return true;
+    return false;
+}
+
+// The same line for every folder and file absent, so that it is written once.
+std::string AbsentDataLine() {
+    std::vector<std::string> places{WorkingDirectory()};
+    for (const std::string& directory : host::DataDirectories()) AddOnce(&places, directory);
+    std::string line = "the game's data is not installed: searched ";
+    for (size_t i = 0; i < places.size(); ++i) line += (i == 0 ? "" : ", ") + places[i];
+    return line;
+}
+
 }  // namespace
 
 std::string ResolveDataPath(const char* windowsName) {
@@ -50,19 +73,40 @@ std::string ResolveDataPath(const char* windowsName) {
     return std::string();
 }
 
+std::vector<std::string> ProgramDataDirectories(const std::string& configured) {
+    std::vector<std::string> directories;
+    std::vector<char> executable(4096);
+    ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size() - 1);
+    if (length > 0) {
+        std::string path(executable.data(), size_t(length));
+        size_t binary = path.rfind('/');
+        if (binary != std::string::npos && binary > 0) {
+            directories.push_back(path.substr(0, binary));
+            size_t prefix = path.rfind('/', binary - 1);
+            if (prefix != std::string::npos) AddOnce(&directories, path.substr(0, prefix) + "/share/orvane");
+        }
+    }
+    if (!configured.empty()) AddOnce(&directories, configured);
+    return directories;
+}
+
+bool GameDataFound(std::string* why) {
+    for (const char* folder : kGameDataFolders) {
+        if (!FolderFound(folder)) {
+            *why = AbsentDataLine();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ReportDataAbsent(const char* windowsName) {
     if (windowsName == nullptr) return false;
     std::string relative = HostName(windowsName);
     size_t slash = relative.find('/');
     if (relative.empty() || relative[0] == '/' || slash == std::string::npos) return false;
-    std::string top = relative.substr(0, slash);
-    if (IsDirectory(top)) return false;
-    std::string places = WorkingDirectory();
-    for (const std::string& directory : host::DataDirectories()) {
-        if (IsDirectory(directory + "/" + top)) return false;
-        places += ", " + directory;
-    }
-    std::string line = "the game's data is not found: searched " + places;
+    if (FolderFound(relative.substr(0, slash))) return false;
+    std::string line = AbsentDataLine();
     if (line != g_absentReport) {
         g_absentReport = line;
         host::ReportProblem(line);

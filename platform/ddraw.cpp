@@ -5,6 +5,7 @@
 
 #include "gdi_objects.h"
 #include "host.h"
+#include "injected_faults.h"
 #include "seam.h"
 
 namespace ddraw_detail {
@@ -51,7 +52,7 @@ int DirectDrawLiveSurfaceCount() { return g_liveSurfaces; }
 HRESULT WINAPI DirectDrawCreate(GUID*, LPDIRECTDRAW* out, void* outer) {
     if (out == nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
     *out = nullptr;
-    if (host::ShouldFail("DirectDrawCreate")) return DDERR_GENERIC;
+    if (host::ShouldFail(InjectedFault::DirectDrawCreate)) return DDERR_GENERIC;
     *out = new IDirectDraw();
     return DD_OK;
 }
@@ -59,7 +60,7 @@ HRESULT WINAPI DirectDrawCreate(GUID*, LPDIRECTDRAW* out, void* outer) {
 HRESULT IDirectDraw::QueryInterface(REFIID iid, void** out) {
     if (out == nullptr) return DDERR_INVALIDPARAMS;
     *out = nullptr;
-    if (!(iid == IID_IDirectDraw7) || host::ShouldFail("QueryInterface")) return E_NOINTERFACE;
+    if (!(iid == IID_IDirectDraw7) || host::ShouldFail(InjectedFault::QueryInterface)) return E_NOINTERFACE;
     *out = new IDirectDraw7();
     return DD_OK;
 }
@@ -75,7 +76,7 @@ IDirectDraw7::~IDirectDraw7() {
 }
 
 HRESULT IDirectDraw7::SetCooperativeLevel(HWND hwnd, DWORD flags) {
-    if (host::ShouldFail("SetCooperativeLevel")) return DDERR_GENERIC;
+    if (host::ShouldFail(InjectedFault::DisplaySetCooperativeLevel)) return DDERR_GENERIC;
     bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
     if (exclusive && (hwnd == nullptr || !(flags & DDSCL_FULLSCREEN))) return DDERR_INVALIDPARAMS;
     state_->window = hwnd;
@@ -84,7 +85,7 @@ HRESULT IDirectDraw7::SetCooperativeLevel(HWND hwnd, DWORD flags) {
 }
 
 HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD, DWORD) {
-    if (host::ShouldFail("SetDisplayMode")) return DDERR_INVALIDMODE;
+    if (host::ShouldFail(InjectedFault::SetDisplayMode)) return DDERR_INVALIDMODE;
     if (!state_->exclusive) return DDERR_NOEXCLUSIVEMODE;
     if (width != kModeWidth || height != kModeHeight || bitsPerPixel != kModeBits)
         return DDERR_INVALIDMODE;
@@ -105,7 +106,7 @@ HRESULT IDirectDraw7::CreateSurface(LPDDSURFACEDESC2 desc, IDirectDrawSurface7**
     if (desc == nullptr || out == nullptr || outer != nullptr || desc->dwSize != sizeof(DDSURFACEDESC2))
         return DDERR_INVALIDPARAMS;
     *out = nullptr;
-    if (host::ShouldFail("CreateSurface")) return DDERR_OUTOFMEMORY;
+    if (host::ShouldFail(InjectedFault::CreateSurface)) return DDERR_OUTOFMEMORY;
     DWORD caps = (desc->dwFlags & DDSD_CAPS) ? desc->ddsCaps.dwCaps : 0;
 
     if (caps & DDSCAPS_PRIMARYSURFACE) {
@@ -130,13 +131,13 @@ HRESULT IDirectDraw7::CreateSurface(LPDDSURFACEDESC2 desc, IDirectDrawSurface7**
 HRESULT IDirectDraw7::CreateClipper(DWORD, IDirectDrawClipper** out, void* outer) {
     if (out == nullptr || outer != nullptr) return DDERR_INVALIDPARAMS;
     *out = nullptr;
-    if (host::ShouldFail("CreateClipper")) return DDERR_GENERIC;
+    if (host::ShouldFail(InjectedFault::CreateClipper)) return DDERR_GENERIC;
     *out = new IDirectDrawClipper();
     return DD_OK;
 }
 
 HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND hwnd) {
-    if (host::ShouldFail("SetHWnd")) return DDERR_GENERIC;
+    if (host::ShouldFail(InjectedFault::SetHWnd)) return DDERR_GENERIC;
     hwnd_ = hwnd;
     return DD_OK;
 }
@@ -275,7 +276,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, DWORD) {
     if (backBuffer_ == nullptr) return DDERR_NOTFLIPPABLE;
     if (!device_->alive || !device_->displayOpen) return DDERR_SURFACELOST;
     if (target != nullptr && target != backBuffer_) return DDERR_INVALIDPARAMS;
-    if (host::ShouldFail("Flip")) return DDERR_SURFACELOST;
+    if (host::ShouldFail(InjectedFault::Flip)) return DDERR_SURFACELOST;
     // A real flip exchanges the buffers: the back buffer then holds the frame
     // shown before, which callers must not rely on.
     OwnPixels();
@@ -289,7 +290,7 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, DWORD) {
 HRESULT IDirectDrawSurface7::GetAttachedSurface(LPDDSCAPS2 caps, IDirectDrawSurface7** out) {
     if (caps == nullptr || out == nullptr) return DDERR_INVALIDPARAMS;
     *out = nullptr;
-    if (host::ShouldFail("GetAttachedSurface")) return DDERR_NOTFOUND;
+    if (host::ShouldFail(InjectedFault::GetAttachedSurface)) return DDERR_NOTFOUND;
     if (backBuffer_ == nullptr || !(caps->dwCaps & DDSCAPS_BACKBUFFER)) return DDERR_NOTFOUND;
     backBuffer_->AddRef();
     *out = backBuffer_;
@@ -297,7 +298,7 @@ HRESULT IDirectDrawSurface7::GetAttachedSurface(LPDDSCAPS2 caps, IDirectDrawSurf
 }
 
 HRESULT IDirectDrawSurface7::SetClipper(IDirectDrawClipper* clipper) {
-    if (host::ShouldFail("SetClipper")) return DDERR_NOCLIPLIST;
+    if (host::ShouldFail(InjectedFault::SetClipper)) return DDERR_NOCLIPLIST;
     if (clipper != nullptr) clipper->AddRef();
     if (clipper_ != nullptr) clipper_->Release();
     clipper_ = clipper;
@@ -306,7 +307,7 @@ HRESULT IDirectDrawSurface7::SetClipper(IDirectDrawClipper* clipper) {
 
 HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, LPDDCOLORKEY key) {
     if (!(flags & DDCKEY_SRCBLT)) return DDERR_INVALIDPARAMS;
-    if (host::ShouldFail("SetColorKey")) return DDERR_GENERIC;
+    if (host::ShouldFail(InjectedFault::SetColorKey)) return DDERR_GENERIC;
     hasSourceKey_ = key != nullptr;
     // Without the colour-space flag only the low value names the key.
     sourceKey_ = key ? uint16_t(key->dwColorSpaceLowValue) : 0;
@@ -315,7 +316,7 @@ HRESULT IDirectDrawSurface7::SetColorKey(DWORD flags, LPDDCOLORKEY key) {
 
 HRESULT IDirectDrawSurface7::GetSurfaceDesc(LPDDSURFACEDESC2 desc) {
     if (desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC2)) return DDERR_INVALIDPARAMS;
-    if (host::ShouldFail("GetSurfaceDesc")) return DDERR_GENERIC;
+    if (host::ShouldFail(InjectedFault::GetSurfaceDesc)) return DDERR_GENERIC;
     desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
     desc->dwWidth = DWORD(width_);
     desc->dwHeight = DWORD(height_);
@@ -330,7 +331,7 @@ HRESULT IDirectDrawSurface7::GetDC(HDC* out) {
     *out = nullptr;
     if (!device_->alive) return DDERR_SURFACELOST;
     if (dc_ != nullptr) return DDERR_DCALREADYCREATED;
-    if (host::ShouldFail("GetDC")) return DDERR_CANTCREATEDC;
+    if (host::ShouldFail(InjectedFault::GetDC)) return DDERR_CANTCREATEDC;
     dc_ = gdi::CreateSurfaceDC(this);
     *out = dc_;
     return DD_OK;
@@ -340,7 +341,7 @@ HRESULT IDirectDrawSurface7::ReleaseDC(HDC dc) {
     if (dc == nullptr || dc != dc_) return DDERR_INVALIDPARAMS;
     gdi::DestroySurfaceDC(dc_);
     dc_ = nullptr;
-    if (host::ShouldFail("ReleaseDC")) return DDERR_GENERIC;
+    if (host::ShouldFail(InjectedFault::ReleaseDC)) return DDERR_GENERIC;
     return DD_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host.h"
+#include "injected_faults.h"
 #include "seam.h"
 
 namespace {
@@ -30,7 +31,7 @@ HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid,
     if (instance == nullptr || outer != nullptr) return DIERR_INVALIDPARAM;
     if (version < DIRECTINPUT_VERSION) return DIERR_OLDDIRECTINPUTVERSION;
     if (!(iid == IID_IDirectInput8A)) return DIERR_NOINTERFACE;
-    if (host::ShouldFail("DirectInput8Create")) return Refuse("cannot create the input object", E_FAIL);
+    if (host::ShouldFail(InjectedFault::DirectInput8Create)) return Refuse("cannot create the input object", E_FAIL);
     *out = new IDirectInput8A();
     return DI_OK;
 }
@@ -41,7 +42,7 @@ HRESULT IDirectInput8A::CreateDevice(REFGUID device, IDirectInputDevice8A** out,
     if (outer != nullptr) return DIERR_INVALIDPARAM;
     bool keyboard = device == GUID_SysKeyboard;
     if (!keyboard && !(device == GUID_SysMouse)) return DIERR_DEVICENOTREG;
-    if (host::ShouldFail(keyboard ? "CreateDevice keyboard" : "CreateDevice mouse"))
+    if (host::ShouldFail(keyboard ? InjectedFault::CreateKeyboardDevice : InjectedFault::CreateMouseDevice))
         return Refuse(keyboard ? "no keyboard device" : "no mouse device", DIERR_DEVICENOTREG);
     *out = new IDirectInputDevice8A(keyboard);
     return DI_OK;
@@ -50,7 +51,7 @@ HRESULT IDirectInput8A::CreateDevice(REFGUID device, IDirectInputDevice8A** out,
 HRESULT IDirectInputDevice8A::SetDataFormat(LPCDIDATAFORMAT format) {
     const DIDATAFORMAT* expected = isKeyboard_ ? &c_dfDIKeyboard : &c_dfDIMouse;
     if (format != expected || acquired_) return DIERR_INVALIDPARAM;
-    if (host::ShouldFail("SetDataFormat")) return Refuse("cannot set the data format", E_FAIL);
+    if (host::ShouldFail(InjectedFault::SetDataFormat)) return Refuse("cannot set the data format", E_FAIL);
     format_ = format;
     return DI_OK;
 }
@@ -60,14 +61,14 @@ HRESULT IDirectInputDevice8A::SetCooperativeLevel(HWND hwnd, DWORD flags) {
     bool foreground = (flags & DISCL_FOREGROUND) != 0, background = (flags & DISCL_BACKGROUND) != 0;
     if (hwnd == nullptr || exclusive == nonExclusive || foreground == background)
         return DIERR_INVALIDPARAM;
-    if (host::ShouldFail("SetCooperativeLevel input")) return Refuse("cannot share the devices", E_FAIL);
+    if (host::ShouldFail(InjectedFault::InputSetCooperativeLevel)) return Refuse("cannot share the devices", E_FAIL);
     foregroundOnly_ = foreground;
     return DI_OK;
 }
 
 HRESULT IDirectInputDevice8A::Acquire() {
     if (format_ == nullptr) return DIERR_INVALIDPARAM;
-    if (host::ShouldFail("Acquire")) return E_FAIL;
+    if (host::ShouldFail(InjectedFault::Acquire)) return E_FAIL;
     acquired_ = true;
     focusLossesAtAcquire_ = host::FocusLossCount();
     // Motion from before the acquire does not belong to the game.
@@ -97,7 +98,7 @@ HRESULT IDirectInputDevice8A::GetDeviceState(DWORD size, LPVOID out) {
             seam::NoteDevicesLost();
             return Refuse("the window lost the input focus; the devices are gone", DIERR_INPUTLOST);
         }
-        if (host::ShouldFail(isKeyboard_ ? "GetDeviceState keyboard" : "GetDeviceState mouse")) {
+        if (host::ShouldFail(isKeyboard_ ? InjectedFault::GetKeyboardState : InjectedFault::GetMouseState)) {
             seam::NoteDevicesLost();
             return DIERR_INPUTLOST;
         }

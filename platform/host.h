@@ -51,9 +51,6 @@ int ShowMessageBox(const char* caption, const char* text);
 // One line on stderr, for causes the game's own messages don't name.
 void ReportProblem(const std::string& line);
 
-// Lets the headless host fail a named platform call on purpose; the desktop host never does.
-bool ShouldFail(const char* call);
-
 // Where the installed game may keep bitmaps/ and sounds/, in the order they are
 // tried after the working directory.
 std::vector<std::string> DataDirectories();

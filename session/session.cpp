@@ -91,10 +91,15 @@ bool SessionWatcher::Finish(int exitCode, std::string* why) {
     return written;
 }
 
-std::unique_ptr<TapePlayer> OpenPlayback(const std::string& path, bool paced, std::string* error, std::string* note) {
-    if (!CheckTapeFile(path, error, note)) return nullptr;
+std::unique_ptr<TapePlayer> OpenPlayback(const std::string& path, bool paced, std::string* error,
+                                         std::vector<std::string>* notes) {
+    notes->clear();
+    std::string note;
+    if (!CheckTapeFile(path, error, &note)) return nullptr;
     auto reader = std::make_unique<TapeReader>();
     if (!reader->Open(path, error)) return nullptr;
+    for (const std::string& line : {note, TapeVersionNote(*reader)})
+        if (!line.empty()) notes->push_back(line);
     return std::make_unique<TapePlayer>(std::move(reader), paced);
 }
 

@@ -58,9 +58,11 @@ class TapePlayer;
 
 // A recording checked through to its end, then opened from its start for a
 // player: null with "FILE:LINE: what is wrong" when it is damaged anywhere, so
-// that a bad file is refused before the game starts. *note is the recording's
-// note (TapeReader::Note).
-std::unique_ptr<TapePlayer> OpenPlayback(const std::string& path, bool paced, std::string* error, std::string* note);
+// that a bad file is refused before the game starts. *notes gets a line each
+// for how it ends without its end line (TapeReader::Note) and for the other
+// game version that made it (TapeVersionNote).
+std::unique_ptr<TapePlayer> OpenPlayback(const std::string& path, bool paced, std::string* error,
+                                         std::vector<std::string>* notes);
 
 class TapePlayer : public seam::Source {
 public:

@@ -169,6 +169,12 @@ bool CheckTapeFile(const std::string& path, std::string* error, std::string* not
     return error->empty();
 }
 
+std::string TapeVersionNote(const TapeReader& tape) {
+    if (tape.GameVersion() == ORVANE_VERSION) return "";
+    return tape.Name() + ": made by game version " + QuoteField(tape.GameVersion()) + ", played by version " +
+           ORVANE_VERSION + ": its frames may differ from the ones played";
+}
+
 TapeWriter::TapeWriter(std::FILE* file) : file_(file) {
     // Line by line: a game killed at any moment leaves whole lines behind.
     std::setvbuf(file_, nullptr, _IOLBF, 4096);

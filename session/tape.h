@@ -69,6 +69,11 @@ private:
 // *note as TapeReader::Note gives it.
 bool CheckTapeFile(const std::string& path, std::string* error, std::string* note);
 
+// A recording made by another version of the game plays all the same, as
+// this version plays it: one line naming both versions says so, empty when
+// they are the same.
+std::string TapeVersionNote(const TapeReader& tape);
+
 // Writes a recording as the readings come. Every line goes to the file as it
 // is written, so a killed game loses at most the line it was writing.
 class TapeWriter {

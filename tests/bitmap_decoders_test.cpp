@@ -13,7 +13,9 @@ void ExpectSameDecoding(const std::vector<uint8_t>& bytes) {
     BitmapPixels bySdl, byOurs;
     std::string why;
     ASSERT_TRUE(DecodeBitmapBytes(bytes, PictureKind::Slide, &bySdl, &why)) << why;
-    ASSERT_TRUE(DecodeUncompressedPixels(bytes, &byOurs, &why)) << why;
+    BmpLayout layout;
+    ASSERT_TRUE(CheckBitmapBytes(bytes, PictureKind::Slide, &layout, &why)) << why;
+    ASSERT_TRUE(DecodeUncompressedPixels(bytes, layout, &byOurs, &why)) << why;
     EXPECT_EQ(byOurs.width, bySdl.width);
     EXPECT_EQ(byOurs.height, bySdl.height);
     EXPECT_TRUE(byOurs.pixels == bySdl.pixels);
@@ -49,13 +51,17 @@ TEST(BitmapDecoders, OursRefusesWhatItDoesNotRead) {
     sixteen[28] = 16;
     BitmapPixels pixels;
     std::string why;
-    EXPECT_FALSE(DecodeUncompressedPixels(sixteen, &pixels, &why));
+    BmpLayout layout;
+    ASSERT_TRUE(CheckBitmapBytes(sixteen, PictureKind::Sprite, &layout, &why)) << why;
+    EXPECT_FALSE(DecodeUncompressedPixels(sixteen, layout, &pixels, &why));
     EXPECT_NE(why.find("16-bit"), std::string::npos) << why;
 
     std::vector<uint8_t> outsidePalette = EncodeBmp(SolidPicture(4, 4, 0x808080), 8, false);
     outsidePalette[46] = 1;  // one colour used, so index 1 lies outside
     outsidePalette[outsidePalette.size() - 1] = 1;
-    EXPECT_FALSE(DecodeUncompressedPixels(outsidePalette, &pixels, &why));
+    ASSERT_TRUE(CheckBitmapBytes(outsidePalette, PictureKind::Sprite, &layout, &why)) << why;
+    EXPECT_FALSE(DecodeUncompressedPixels(outsidePalette, layout, &pixels, &why));
+    EXPECT_NE(why.find("outside its palette"), std::string::npos) << why;
 }
 
 }  // namespace

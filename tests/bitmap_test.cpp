@@ -372,7 +372,7 @@ TEST_F(BitmapTest, ABackslashNameIsFoundInTheWorkingDirectoryThenInTheInstalledD
     WriteBmp(installed.path() / "bitmaps" / "both.bmp", SolidPicture(10, 5, kTop));
     WriteBmp(installed.path() / "bitmaps" / "installed.bmp", SolidPicture(12, 6, kTop));
     WriteBmp(scratch_.path() / "bitmaps" / "both.bmp", SolidPicture(20, 7, kLeft));
-    headless::SetInstalledDataDir(installed.path().string());
+    headless::SetDataDirectories({installed.path().string()});
 
     struct Case {
         const char* name;
@@ -389,7 +389,7 @@ TEST_F(BitmapTest, ABackslashNameIsFoundInTheWorkingDirectoryThenInTheInstalledD
         surface->Release();
     }
 
-    headless::SetInstalledDataDir("");
+    headless::SetDataDirectories({});
     EXPECT_EQ(LoadBitmapSurface("bitmaps\\installed.bmp"), nullptr);
 }
 
@@ -411,7 +411,7 @@ TEST_F(BitmapTest, AFailedSurfaceCreationGivesNullAndDeletesTheBitmap) {
     WriteBmp(scratch_.path() / "bitmaps" / "pattern.bmp", LopsidedPicture(4));
     const int surfacesBefore = DirectDrawLiveSurfaceCount();
     const int objectsBefore = gdi::LiveObjectCount();
-    headless::FailCall("CreateSurface");
+    headless::FailCall(InjectedFault::CreateSurface);
     EXPECT_EQ(LoadBitmapSurface("bitmaps\\pattern.bmp"), nullptr);
     EXPECT_EQ(DirectDrawLiveSurfaceCount(), surfacesBefore);
     EXPECT_EQ(gdi::LiveObjectCount(), objectsBefore);
@@ -477,7 +477,7 @@ TEST_F(BitmapTest, ACopyWithoutASurfaceDeviceContextReportsTheFailure) {
     HBITMAP bitmap = LoadFileBitmap("bitmaps\\pattern.bmp");
     LPDIRECTDRAWSURFACE7 surface = MakeOffscreenSurface(64, 48);
     const int objects = gdi::LiveObjectCount();
-    headless::FailCall("GetDC");
+    headless::FailCall(InjectedFault::GetDC);
     EXPECT_EQ(CopyBitmapToSurface(surface, bitmap, 0, 0, 0, 0), DDERR_CANTCREATEDC);
     EXPECT_EQ(gdi::LiveObjectCount(), objects);
     headless::ClearFailures();

@@ -131,7 +131,7 @@ TEST_F(DisplayTest, ClearingAndLabels) {
     }
     EXPECT_EQ(lit.size(), LitPixels().size());
 
-    headless::FailCall("GetDC");
+    headless::FailCall(InjectedFault::GetDC);
     EXPECT_EQ(DrawLabel(g_backBuffer, "SCORE:", 200, 200), -1);
 }
 
@@ -148,7 +148,7 @@ TEST_F(DisplayTest, ShutdownReleasesEverythingAndASecondCallDoesNothing) {
 }
 
 struct InitFailure {
-    const char* call;
+    InjectedFault call;
     const char* text;
     bool ddrawSet, primarySet, backBufferSet, clipperSet;
 };
@@ -175,16 +175,18 @@ TEST_P(DisplayInitFailure, ReportsTheStepAndKeepsWhatWasMade) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, DisplayInitFailure,
-    ::testing::Values(InitFailure{"DirectDrawCreate", "Could not create ddtemp", false, false, false, false},
-                      InitFailure{"QueryInterface", "Could not QueryInterface", false, false, false, false},
-                      InitFailure{"SetCooperativeLevel", "Could not SetCooperativeLevel", true, false, false, false},
-                      InitFailure{"SetDisplayMode", "Could not set display mode", true, false, false, false},
-                      InitFailure{"CreateSurface", "Could not CreateSurface", true, false, false, false},
-                      InitFailure{"GetAttachedSurface", "Could not GetAttachedSurface", true, true, false, false},
-                      InitFailure{"CreateClipper", "Could not CreateClipper", true, true, true, false},
-                      InitFailure{"SetHWnd", "Could not SetHWND clipper", true, true, true, true},
-                      InitFailure{"SetClipper", "Could not SetClipper", true, true, true, true}),
-    [](const ::testing::TestParamInfo<InitFailure>& info) { return std::string(info.param.call); });
+    ::testing::Values(
+        InitFailure{InjectedFault::DirectDrawCreate, "Could not create ddtemp", false, false, false, false},
+        InitFailure{InjectedFault::QueryInterface, "Could not QueryInterface", false, false, false, false},
+        InitFailure{InjectedFault::DisplaySetCooperativeLevel, "Could not SetCooperativeLevel", true, false, false,
+                    false},
+        InitFailure{InjectedFault::SetDisplayMode, "Could not set display mode", true, false, false, false},
+        InitFailure{InjectedFault::CreateSurface, "Could not CreateSurface", true, false, false, false},
+        InitFailure{InjectedFault::GetAttachedSurface, "Could not GetAttachedSurface", true, true, false, false},
+        InitFailure{InjectedFault::CreateClipper, "Could not CreateClipper", true, true, true, false},
+        InitFailure{InjectedFault::SetHWnd, "Could not SetHWND clipper", true, true, true, true},
+        InitFailure{InjectedFault::SetClipper, "Could not SetClipper", true, true, true, true}),
+    [](const ::testing::TestParamInfo<InitFailure>& info) { return std::string(headless::FaultName(info.param.call)); });
 
 TEST_F(GameTest, AnyModeButTheGamesOwnIsRefused) {
     EXPECT_EQ(DisplayInit(640, 480, 16, hwnd_), -1);

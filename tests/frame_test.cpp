@@ -72,14 +72,14 @@ TEST_F(ShellTest, ALostWindowFocusEndsTheGameWithMinusOneAndNoShutdown) {
 }
 
 TEST_F(ShellTest, InputAndAudioStartFailuresEndWithMinusOneAndNoMessage) {
-    headless::FailCall("CreateDevice mouse");
+    headless::FailCall(InjectedFault::CreateMouseDevice);
     EXPECT_EQ(RunWinMain(), -1);
     EXPECT_TRUE(headless::MessageBoxes().empty());
     EXPECT_EQ(headless::PresentCount(), 0);
 }
 
 TEST_F(ShellTest, ADisplayStartFailureShowsItsBoxAndEndsWithMinusOne) {
-    headless::FailCall("SetDisplayMode");
+    headless::FailCall(InjectedFault::SetDisplayMode);
     EXPECT_EQ(RunWinMain(), -1);
     ASSERT_EQ(headless::MessageBoxes().size(), 1u);
     EXPECT_EQ(headless::MessageBoxes()[0].caption, "Error!");
@@ -184,10 +184,10 @@ TEST_F(FrameTest, EscapeSendsCloseAndLeavesThePreviousPicture) {
 }
 
 TEST_F(FrameTest, FailedReadsClearOrFlipEndTheFrameWithMinusOne) {
-    for (const char* call : {"GetDeviceState keyboard", "GetDeviceState mouse", "Flip"}) {
-        headless::FailCall(call);
+    for (InjectedFault fault : {InjectedFault::GetKeyboardState, InjectedFault::GetMouseState, InjectedFault::Flip}) {
+        headless::FailCall(fault);
         uint32_t frameTime = g_frameTime;
-        EXPECT_EQ(RunFrame(16), -1) << call;
+        EXPECT_EQ(RunFrame(16), -1) << headless::FaultName(fault);
         EXPECT_EQ(g_frameTime, frameTime) << "timing is left as it was";
         headless::ClearFailures();
         ASSERT_EQ(RunFrame(16), 0);

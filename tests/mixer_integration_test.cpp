@@ -15,7 +15,7 @@
 
 #include "test_files.h"
 #include "host_sdl/sdl_sound.h"
-#include "midi.hpp"
+#include "midi.h"
 
 namespace {
 
@@ -98,12 +98,12 @@ constexpr long kFramesToListen = 3 * 44100;
 std::vector<uint8_t> ChordProbe(int restQuarters) {
     fs::path probe = fs::temp_directory_path() / ("orvane-chord-probe-" + std::to_string(getpid()) + ".mid");
     MidiTrack track("probe");
-    track.tempo(120);
-    track.program(0, 0);
-    for (int pitch : {48, 55, 60, 64}) track.note(0, kTicksPerQuarter / 2, 0, pitch, 127);
-    track.endAt(restQuarters * kTicksPerQuarter);
+    track.SetTempo(120);
+    track.SetProgram(0, 0);
+    for (int pitch : {48, 55, 60, 64}) track.AddNote(0, kTicksPerQuarter / 2, 0, pitch, 127);
+    track.EndAt(restQuarters * kTicksPerQuarter);
     std::vector<uint8_t> bytes;
-    if (writeMidiFile(probe.string(), {track})) bytes = ReadTestFile(probe.string());
+    if (WriteMidiFile(probe.string(), {track})) bytes = ReadTestFile(probe.string());
     fs::remove(probe);
     return bytes;
 }

@@ -136,6 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](DesktopSettings& s) { s.windowed = true; }},
         GoodCase{"ORVANE_WINDOWED=0 over the file", {}, "windowed = yes", {{"ORVANE_WINDOWED", "0"}},
                  [](DesktopSettings&) {}},
+        GoodCase{"ORVANE_WINDOWED=no over the file, in the file's words", {}, "windowed = yes",
+                 {{"ORVANE_WINDOWED", "no"}}, [](DesktopSettings&) {}},
+        GoodCase{"ORVANE_WINDOWED=yes", {}, "", {{"ORVANE_WINDOWED", "yes"}},
+                 [](DesktopSettings& s) { s.windowed = true; }},
         GoodCase{"an empty ORVANE_WINDOWED counts as unset", {}, "windowed = yes", {{"ORVANE_WINDOWED", ""}},
                  [](DesktopSettings& s) { s.windowed = true; }},
         GoodCase{"--fullscreen over ORVANE_WINDOWED", {"--fullscreen"}, "", {{"ORVANE_WINDOWED", "1"}},
@@ -245,6 +249,17 @@ TEST(SettingsFileRead, AnUnreadableFileIsNamedAndTheDefaultsPlay) {
     DesktopSettings expected;
     expected.display = 1;
     EXPECT_TRUE(SameSettings(options.settings, expected));
+}
+
+// A word the settings file would not take is a warning, and the file's own
+// setting plays: not a window that nobody asked for.
+TEST(EnvironmentRead, AnUnknownWordForOrvaneWindowedIsPassedOverWithAWarning) {
+    StartOptions options = Read({}, FileWith("windowed = no"), {{"ORVANE_WINDOWED", "nein"}});
+    ASSERT_EQ(options.action, StartOptions::Action::Play);
+    ASSERT_EQ(options.warnings.size(), 1u);
+    EXPECT_NE(options.warnings[0].find("ORVANE_WINDOWED: bad value 'nein': expected yes or no"), std::string::npos)
+        << options.warnings[0];
+    EXPECT_FALSE(options.settings.windowed);
 }
 
 TEST(SettingsFileRead, AMissingFileIsNoWarning) {

@@ -265,13 +265,13 @@ TEST_P(MissingSpriteTest, TheGameRunsOnAndNamesTheFileOnce) {
 TEST_F(GameTest, WithNoDataAnywhereOneLineNamesThePlacesSearched) {
     ScratchDir empty;
     WorkingDirectory cwd(empty.path());
-    headless::SetInstalledDataDir((empty.path() / "share" / "orvane").string());
+    headless::SetDataDirectories({(empty.path() / "share" / "orvane").string()});
 
     ASSERT_EQ(StartGame(), 0);
     for (int frame = 0; frame < 10; ++frame) ASSERT_EQ(RunFrame(), 0) << "frame " << frame;
     GameShutdown();
 
-    headless::SetInstalledDataDir("");
+    headless::SetDataDirectories({});
     ASSERT_EQ(headless::Problems().size(), 1u);
     const std::string& line = headless::Problems()[0];
     EXPECT_NE(line.find(std::filesystem::canonical(empty.path()).string() + ", "), std::string::npos) << line;

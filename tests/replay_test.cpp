@@ -461,6 +461,29 @@ TEST_F(RecordingTest, ATruncatedRecordingPlaysUpToWhereItEnds) {
     }
 }
 
+// Made by another version of the game, a recording still plays, after one
+// line naming both versions; one of this version's own plays without a word.
+TEST_F(RecordingTest, ARecordingOfAnotherVersionPlaysAfterALineNamingBoth) {
+    fs::path tape = dir_ / "game.tape";
+    std::vector<std::string> live = RecordedRun(tape);
+    RunResult own;
+    PlayedBack(tape, &own);
+    EXPECT_EQ(own.output, "");
+
+    std::string text = ReadText(tape);
+    const std::string header = "orvane-recording 1\ngame 1.0\n";
+    ASSERT_EQ(text.substr(0, header.size()), header);
+    fs::path older = dir_ / "older.tape";
+    std::ofstream(older, std::ios::binary) << "orvane-recording 1\ngame 0.9-beta\n" << text.substr(header.size());
+    RunResult run;
+    std::vector<std::string> played = PlayedBack(older, &run);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(played, live);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_NE(run.output.find("'0.9-beta'"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("version 1.0"), std::string::npos) << run.output;
+}
+
 TEST_F(RecordingTest, DamagedOrForeignRecordingsAreRefusedWithTheirLine) {
     const std::string header = "orvane-recording 1\ngame 1.0\n";
     const struct {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "injected_faults.h"
+
 namespace headless {
 
 // Back to a fresh machine: clock at 1000, nothing pressed, nothing recorded.
@@ -25,9 +27,11 @@ void SetButtons(bool left, bool right);
 void LoseFocus();
 void RequestClose();
 
-// Makes every later call of that name fail until cleared (names as the layer asks).
-void FailCall(const std::string& name);
+// Makes every later call of that kind fail until cleared.
+void FailCall(InjectedFault fault);
 void ClearFailures();
+// The platform call a fault fails, as its interface names it, for messages.
+const char* FaultName(InjectedFault fault);
 
 struct MessageBoxRecord {
     std::string caption;
@@ -45,6 +49,7 @@ const std::vector<uint16_t>& LastPresented();
 bool CursorVisible();
 bool WindowOpen();
 bool DisplayOpen();
-void SetInstalledDataDir(const std::string& directory);
+// Where the data is looked for after the working directory: none unless set.
+void SetDataDirectories(std::vector<std::string> directories);
 
 }  // namespace headless

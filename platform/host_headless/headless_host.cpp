@@ -4,6 +4,7 @@
 
 #include "headless.h"
 #include "host.h"
+#include "injected_faults.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ struct HeadlessState {
     uint8_t buttons[4] = {};
     uint32_t focusLosses = 0;
     int closeRequests = 0;
-    // Looked up by the name as the layer passes it, with no string made per call.
-    std::set<std::string, std::less<>> failing;
+    std::set<InjectedFault> failing;
     std::vector<headless::MessageBoxRecord> boxes;
     std::vector<std::string> problems;
     headless::PresentHook presentHook;
@@ -26,7 +26,7 @@ struct HeadlessState {
     bool cursorVisible = true;
     bool windowOpen = false;
     bool displayOpen = false;
-    std::string dataDir;
+    std::vector<std::string> dataDirectories;
 };
 
 HeadlessState g_state;
@@ -53,8 +53,35 @@ void SetButtons(bool left, bool right) {
 }
 void LoseFocus() { ++g_state.focusLosses; }
 void RequestClose() { ++g_state.closeRequests; }
-void FailCall(const std::string& name) { g_state.failing.insert(name); }
+void FailCall(InjectedFault fault) { g_state.failing.insert(fault); }
 void ClearFailures() { g_state.failing.clear(); }
+const char* FaultName(InjectedFault fault) {
+    switch (fault) {
+        case InjectedFault::DirectDrawCreate: return "DirectDrawCreate";
+        case InjectedFault::QueryInterface: return "QueryInterface";
+        case InjectedFault::DisplaySetCooperativeLevel: return "SetCooperativeLevel";
+        case InjectedFault::SetDisplayMode: return "SetDisplayMode";
+        case InjectedFault::CreateSurface: return "CreateSurface";
+        case InjectedFault::CreateClipper: return "CreateClipper";
+        case InjectedFault::SetHWnd: return "SetHWnd";
+        case InjectedFault::Flip: return "Flip";
+        case InjectedFault::GetAttachedSurface: return "GetAttachedSurface";
+        case InjectedFault::SetClipper: return "SetClipper";
+        case InjectedFault::SetColorKey: return "SetColorKey";
+        case InjectedFault::GetSurfaceDesc: return "GetSurfaceDesc";
+        case InjectedFault::GetDC: return "GetDC";
+        case InjectedFault::ReleaseDC: return "ReleaseDC";
+        case InjectedFault::DirectInput8Create: return "DirectInput8Create";
+        case InjectedFault::CreateKeyboardDevice: return "CreateDevice keyboard";
+        case InjectedFault::CreateMouseDevice: return "CreateDevice mouse";
+        case InjectedFault::SetDataFormat: return "SetDataFormat";
+        case InjectedFault::InputSetCooperativeLevel: return "SetCooperativeLevel input";
+        case InjectedFault::Acquire: return "Acquire";
+        case InjectedFault::GetKeyboardState: return "GetDeviceState keyboard";
+        case InjectedFault::GetMouseState: return "GetDeviceState mouse";
+    }
+    return "an unknown fault";
+}
 const std::vector<MessageBoxRecord>& MessageBoxes() { return g_state.boxes; }
 const std::vector<std::string>& Problems() { return g_state.problems; }
 void SetPresentHook(PresentHook hook) { g_state.presentHook = std::move(hook); }
@@ -63,7 +90,7 @@ const std::vector<uint16_t>& LastPresented() { return g_state.lastPresented; }
 bool CursorVisible() { return g_state.cursorVisible; }
 bool WindowOpen() { return g_state.windowOpen; }
 bool DisplayOpen() { return g_state.displayOpen; }
-void SetInstalledDataDir(const std::string& directory) { g_state.dataDir = directory; }
+void SetDataDirectories(std::vector<std::string> directories) { g_state.dataDirectories = std::move(directories); }
 
 }  // namespace headless
 
@@ -121,11 +148,8 @@ void ReportProblem(const std::string& line) {
     std::fprintf(stderr, "orvane: %s\n", line.c_str());
 }
 
-bool ShouldFail(const char* call) { return g_state.failing.count(call) != 0; }
+bool ShouldFail(InjectedFault fault) { return g_state.failing.count(fault) != 0; }
 
-std::vector<std::string> DataDirectories() {
-    if (g_state.dataDir.empty()) return {};
-    return {g_state.dataDir};
-}
+std::vector<std::string> DataDirectories() { return g_state.dataDirectories; }
 
 }  // namespace host

@@ -12,6 +12,9 @@ SDL_Window* Window();
 // Starts SDL's video and event subsystems once; false with the reason when
 // there is no display to be had.
 bool StartVideo(std::string* why);
+// Fits a window and the frame its window manager puts around it into the
+// screen's usable area, once that frame is known; called as events arrive.
+void FitWindowToItsFrame();
 // From here on a SIGHUP ends the game as SIGTERM does, through its shutdown.
 void EndOnHangUp();
 

@@ -148,6 +148,8 @@ void PumpEvents() {
             sdl_host::HandleControllerEvent(event);
         }
     }
+    // The window manager's frame arrives as a property change, read while the events are.
+    sdl_host::FitWindowToItsFrame();
 }
 
 bool TakeCloseRequest() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data_path.h"
 #include "sdl_host.h"
 #include "sdl_options.h"
 #include "sdl_settings.h"
@@ -27,10 +28,17 @@ std::optional<std::string> ProcessEnvironment(const std::string& name) {
     return std::string(value);
 }
 
-int Refuse(const std::string& why) {
+// Says why on one line and gives the status to end with.
+int EndWith(int status, const std::string& why) {
     std::fprintf(stderr, "orvane: %s\n", why.c_str());
-    return 2;
+    return status;
 }
+
+int Refuse(const std::string& why) { return EndWith(2, why); }
+
+// Without its data or a display there is no game to play: the game's own
+// failure status, before any file or window is opened.
+int CannotStart(const std::string& why) { return EndWith(255, why); }
 
 // The files a session asked for, each opened or refused before any window opens.
 struct SessionFiles {
@@ -42,10 +50,10 @@ struct SessionFiles {
 
 bool OpenSessionFiles(const sdl_host::DesktopSettings& settings, SessionFiles* files, std::string* why) {
     if (!settings.playbackPath.empty()) {
-        std::string note;
-        files->player = OpenPlayback(settings.playbackPath, true, why, &note);
+        std::vector<std::string> notes;
+        files->player = OpenPlayback(settings.playbackPath, true, why, &notes);
         if (!files->player) return false;
-        if (!note.empty()) std::fprintf(stderr, "orvane: %s\n", note.c_str());
+        for (const std::string& line : notes) std::fprintf(stderr, "orvane: %s\n", line.c_str());
     }
     if (!settings.tracePath.empty()) {
         files->trace = OpenOutputFile(settings.tracePath, Existing::Replace, why);
@@ -95,9 +103,10 @@ int main(int argc, char** argv) {
     for (const std::string& warning : options.warnings) std::fprintf(stderr, "orvane: %s\n", warning.c_str());
     sdl_host::UseSettings(options.settings);
     sdl_host::EndOnHangUp();
+    std::string why;
+    if (!GameDataFound(&why) || !sdl_host::StartVideo(&why)) return CannotStart(why);
 
     SessionFiles files;
-    std::string why;
     if (!OpenSessionFiles(options.settings, &files, &why)) return Refuse(why);
     SessionWatcher watcher(std::move(files.trace), std::move(files.recording), files.takeSounds, true);
     seam::SetWatcher(&watcher);

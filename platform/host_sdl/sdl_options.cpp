@@ -141,11 +141,16 @@ struct EnvironmentSetting {
     bool (*set)(DesktopSettings& settings, const std::string& text, std::string* why);
 };
 
+bool ReadSwitch(const std::string& text, bool* on);
+
 const EnvironmentSetting kEnvironment[] = {
-    {"ORVANE_WINDOWED", "1 plays in a window, 0 on the whole screen; over the settings file, under the command line",
-     [](DesktopSettings& s, const std::string& text, std::string*) {
-         s.windowed = text != "0";
-         return true;
+    {"ORVANE_WINDOWED",
+     "yes or 1 plays in a window, no or 0 on the whole screen; over the settings file, under the command line",
+     [](DesktopSettings& s, const std::string& text, std::string* why) {
+         // The words of the settings file's windowed key.
+         if (ReadSwitch(text, &s.windowed)) return true;
+         *why = "expected yes or no";
+         return false;
      }},
     {"ORVANE_REFRESH_HZ", "the refresh rate to pace the picture for, in place of the display's own",
      [](DesktopSettings& s, const std::string& text, std::string* why) {

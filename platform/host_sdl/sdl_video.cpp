@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr int kFallbackRefreshHz = 60;
+// A window manager has told its frame within two seconds of the window's
+// mapping; without one there is none to wait for.
+constexpr Uint32 kFrameWaitMs = 2000;
 // A resizable window can be made small, never nothing.
 constexpr int kSmallestWindowWidth = 160;
 constexpr int kSmallestWindowHeight = 120;
@@ -41,6 +45,9 @@ struct VideoState {
     // Full screen is asked for once the first picture is up: without a window
     // manager to answer it, SDL waits a tenth of a second for one.
     bool fullScreenPending = false;
+    // Windowed, until when the window manager's frame is looked for; 0 once
+    // it has been fitted, or when there is none to look for.
+    Uint32 frameDeadlineMs = 0;
     FILE* flipLog = nullptr;
 };
 
@@ -66,6 +73,34 @@ bool IsStandInVideoDriver(const char* name) {
     return false;
 }
 
+// An environment variable's value, or null when it is unset or empty.
+const char* Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+// Names the displays the environment points at, so that a player sees which
+// one did not answer rather than a hint to set what is set already.
+std::string NoDisplayReason() {
+    std::vector<std::string> named;
+    const std::pair<const char*, const char*> variables[] = {{"WAYLAND_DISPLAY", "the Wayland display "},
+                                                             {"DISPLAY", "the X display "}};
+    for (const auto& [variable, kind] : variables)
+        if (const char* value = Variable(variable)) named.push_back(kind + std::string(value));
+    if (named.empty()) return "no display: DISPLAY and WAYLAND_DISPLAY are unset";
+    if (named.size() == 1) return "no display: " + named[0] + " did not answer";
+    return "no display: neither " + named[0] + " nor " + named[1] + " answered";
+}
+
+// Without a runtime directory, a socket handed over or a socket's full path,
+// the Wayland library has nowhere to connect, and would say so on a line of
+// its own beside the game's.
+bool WaylandReachable() {
+    const char* display = Variable("WAYLAND_DISPLAY");
+    return Variable("XDG_RUNTIME_DIR") != nullptr || Variable("WAYLAND_SOCKET") != nullptr ||
+           (display != nullptr && display[0] == '/');
+}
+
 // SDL's own order of drivers, without the ones that show nothing: a game
 // that finds no display must say so, not run unseen. Those are for whoever
 // names them in SDL_VIDEODRIVER.
@@ -73,18 +108,19 @@ bool StartVideoDriver(std::string* why) {
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (requested != nullptr && *requested != '\0') {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
-        *why = std::string("the video driver ") + requested + " could not start: " + SDL_GetError();
+        *why = NoDisplayReason() + " (the video driver " + requested + ": " + SDL_GetError() + ")";
         return false;
     }
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
         if (driver == nullptr || IsStandInVideoDriver(driver)) continue;
+        if (std::strcmp(driver, "wayland") == 0 && !WaylandReachable()) continue;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
         bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (started) return true;
     }
-    *why = "no display to open: set DISPLAY or WAYLAND_DISPLAY";
+    *why = NoDisplayReason();
     return false;
 }
 
@@ -157,6 +193,34 @@ void SetWindowIcon() {
     SDL_FreeSurface(picture);
 }
 
+// A window manager tells the size of its frame some time after the window is
+// mapped. Once it has, the window and its frame are fitted into the usable
+// area together, so that no line of the picture lies under a panel or off the
+// screen: made smaller, with the picture's shape, where the frame does not fit
+// beside it, and centred there with its frame. Returns false while no frame
+// is known.
+bool FitFramedWindow(SDL_Window* window) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return false;
+    if (top == 0 && left == 0 && bottom == 0 && right == 0) return false;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) return true;
+    int roomWidth = usable.w - left - right, roomHeight = usable.h - top - bottom;
+    if (roomWidth < kSmallestWindowWidth || roomHeight < kSmallestWindowHeight) return true;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width > roomWidth || height > roomHeight) {
+        sdl_host::PictureRect fitted = sdl_host::PlacePicture(roomWidth, roomHeight, g_video.windowWidth,
+                                                              g_video.windowHeight, sdl_host::Scaling::Fit);
+        width = fitted.width;
+        height = fitted.height;
+        SDL_SetWindowSize(window, width, height);
+    }
+    SDL_SetWindowPosition(window, usable.x + left + (roomWidth - width) / 2,
+                          usable.y + top + (roomHeight - height) / 2);
+    return true;
+}
+
 // Full screen covers the monitor at its own resolution: the mode is never
 // changed. The window starts borderless over the whole monitor, which is
 // already right on an X server with no window manager, and becomes full
@@ -185,7 +249,9 @@ SDL_Window* CreateWindow(int display, bool openGl) {
     SDL_Window* window = SDL_CreateWindow(g_video.caption.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                                           SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height,
                                           flags | SDL_WINDOW_RESIZABLE);
-    if (window != nullptr) SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
+    if (window == nullptr) return nullptr;
+    SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
+    g_video.frameDeadlineMs = SDL_GetTicks() + kFrameWaitMs;
     return window;
 }
 
@@ -194,6 +260,12 @@ SDL_Window* CreateWindow(int display, bool openGl) {
 namespace sdl_host {
 
 SDL_Window* Window() { return g_video.window; }
+
+void FitWindowToItsFrame() {
+    if (g_video.frameDeadlineMs == 0 || g_video.window == nullptr) return;
+    if (FitFramedWindow(g_video.window) || SDL_TICKS_PASSED(SDL_GetTicks(), g_video.frameDeadlineMs))
+        g_video.frameDeadlineMs = 0;
+}
 
 bool StartVideo(std::string* why) {
     if (!g_video.started) {
@@ -300,6 +372,7 @@ void CloseDisplay() {
     if (g_video.window != nullptr) SDL_DestroyWindow(g_video.window);
     g_video.window = nullptr;
     g_video.fullScreenPending = false;
+    g_video.frameDeadlineMs = 0;
     if (g_video.flipLog != nullptr) std::fclose(g_video.flipLog);
     g_video.flipLog = nullptr;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host.h"
+#include "injected_faults.h"
 #include "web_page.h"
 
 namespace {
@@ -235,7 +236,7 @@ int ShowMessageBox(const char* caption, const char* text) {
 
 void ReportProblem(const std::string& line) { web_page::ReportProblem(("orvane: " + line).c_str()); }
 
-bool ShouldFail(const char*) { return false; }
+bool ShouldFail(InjectedFault) { return false; }
 
 // The page's files are all at the root of its file system, where the game looks first.
 std::vector<std::string> DataDirectories() { return {}; }

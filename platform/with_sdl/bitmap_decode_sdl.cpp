@@ -15,7 +15,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 }  // namespace
 
-bool DecodeCheckedBitmap(std::vector<uint8_t> bytes, BitmapPixels* out, std::string* why) {
+// SDL reads the headers itself; the checks' layout has only let the file through.
+bool DecodeCheckedBitmap(std::vector<uint8_t> bytes, const BmpLayout&, BitmapPixels* out, std::string* why) {
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (stream == nullptr) {
         *why = SDL_GetError();

@@ -2,6 +2,6 @@
 // generated bitmaps take.
 #include "bitmap_file.h"
 
-bool DecodeCheckedBitmap(std::vector<uint8_t> bytes, BitmapPixels* out, std::string* why) {
-    return DecodeUncompressedPixels(bytes, out, why);
+bool DecodeCheckedBitmap(std::vector<uint8_t> bytes, const BmpLayout& layout, BitmapPixels* out, std::string* why) {
+    return DecodeUncompressedPixels(bytes, layout, out, why);
 }

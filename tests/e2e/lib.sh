@@ -49,14 +49,19 @@ start_display() {
 # Starts the game from its build directory, where its bitmaps and sounds are,
 # with stdout and stderr in $work/NAME.log; its process id is left in
 # $started_pid.  start_game NAME [VAR=value ...] [-- game arguments]
-start_game() {
-  local name="$1"
-  shift
+start_game() { start_game_in "$(dirname "$game")" "$game" "$@"; }
+
+# The same, started from DIRECTORY as COMMAND (a path relative to DIRECTORY,
+# as a player would type it, or an absolute one).
+#   start_game_in DIRECTORY COMMAND NAME [VAR=value ...] [-- game arguments]
+start_game_in() {
+  local directory="$1" command="$2" name="$3"
+  shift 3
   local settings=() arguments=()
   while [[ $# -gt 0 && "$1" != -- ]]; do settings+=("$1"); shift; done
   [[ "${1:-}" == -- ]] && shift
   arguments=("$@")
-  (cd "$(dirname "$game")" && exec env SDL_VIDEODRIVER=x11 "${settings[@]}" "$game" "${arguments[@]}") \
+  (cd "$directory" && exec env SDL_VIDEODRIVER=x11 "${settings[@]}" "$command" "${arguments[@]}") \
     >"$work/$name.log" 2>&1 &
   started_pid=$!
   pids+=("$started_pid")
@@ -104,10 +109,12 @@ await_title() {
 
 # The play field is dark but for the stars and the texts, with the ship's
 # 40 x 40 sprite at (400, 540) at the start.
+# Every title slide is far brighter, so the play field is waited for by
+# sight through the title's 10.6 s, for up to 30 s on a loaded machine.
 on_play_field() { above 0.04 "$(brightness "$1" 800 600 0 0)" && above "$(lit_pixels "$1" 40 40 400 540)" 300; }
 await_play_field() {
-  local name="$1"
-  for _ in $(seq 60); do
+  local name="$1" deadline=$((SECONDS + 30))
+  while (( SECONDS < deadline )); do
     shoot "$name"
     on_play_field "$name" && return 0
     sleep 0.25

@@ -7,7 +7,7 @@
 
 namespace artgen {
 
-Rgb rgb8(int r, int g, int b) {
+Rgb RgbFromBytes(int r, int g, int b) {
     return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f};
 }
 
@@ -15,45 +15,44 @@ Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
 
 Rgb operator*(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
 
-Rgb mix(Rgb a, Rgb b, float t) { return a * (1 - t) + b * t; }
+Rgb Mix(Rgb a, Rgb b, float t) { return a * (1 - t) + b * t; }
 
-float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
 
-float smoothstep(float edge0, float edge1, float v) {
-    const float t = clamp01((v - edge0) / (edge1 - edge0));
+float Smoothstep(float edge0, float edge1, float v) {
+    const float t = Clamp01((v - edge0) / (edge1 - edge0));
     return t * t * (3 - 2 * t);
 }
 
 namespace {
 
-float squared(float v) { return v * v; }
+float Squared(float v) { return v * v; }
 
-float distanceToSegment(Point p, Point a, Point b) {
+float DistanceToSegment(Point p, Point a, Point b) {
     const float dx = b.x - a.x, dy = b.y - a.y;
     const float lengthSquared = dx * dx + dy * dy;
-    const float t = lengthSquared > 0 ? clamp01(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared) : 0;
-    return std::sqrt(squared(p.x - (a.x + t * dx)) + squared(p.y - (a.y + t * dy)));
+    const float t = lengthSquared > 0 ? Clamp01(((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared) : 0;
+    return std::sqrt(Squared(p.x - (a.x + t * dx)) + Squared(p.y - (a.y + t * dy)));
 }
 
 }  // namespace
 
-Shape rect(Box box) {
+Shape Rect(Box box) {
     return {box, [=](Point p) { return p.x >= box.x0 && p.x <= box.x1 && p.y >= box.y0 && p.y <= box.y1; }};
 }
 
-Shape circle(Point centre, float radius) { return ellipse(centre, radius, radius); }
+Shape Circle(Point centre, float radius) { return Ellipse(centre, radius, radius); }
 
-Shape ellipse(Point centre, float rx, float ry) {
-    return {{centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry}, [=](Point p) {
-                return squared((p.x - centre.x) / rx) + squared((p.y - centre.y) / ry) <= 1;
-            }};
+Shape Ellipse(Point centre, float rx, float ry) {
+    return {{centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry},
+            [=](Point p) { return Squared((p.x - centre.x) / rx) + Squared((p.y - centre.y) / ry) <= 1; }};
 }
 
-Shape ring(Point centre, float innerRadius, float outerRadius) {
-    return subtract(circle(centre, outerRadius), circle(centre, innerRadius));
+Shape Ring(Point centre, float innerRadius, float outerRadius) {
+    return Subtract(Circle(centre, outerRadius), Circle(centre, innerRadius));
 }
 
-Shape polygon(std::vector<Point> outline) {
+Shape Polygon(std::vector<Point> outline) {
     Box bounds{outline[0].x, outline[0].y, outline[0].x, outline[0].y};
     for (const Point& p : outline) {
         bounds = {std::min(bounds.x0, p.x), std::min(bounds.y0, p.y), std::max(bounds.x1, p.x),
@@ -72,7 +71,7 @@ Shape polygon(std::vector<Point> outline) {
             }};
 }
 
-Shape roundedRect(Box box, float radius) {
+Shape RoundedRect(Box box, float radius) {
     return {box, [=](Point p) {
                 const float dx = std::max({box.x0 + radius - p.x, 0.0f, p.x - (box.x1 - radius)});
                 const float dy = std::max({box.y0 + radius - p.y, 0.0f, p.y - (box.y1 - radius)});
@@ -81,29 +80,30 @@ Shape roundedRect(Box box, float radius) {
             }};
 }
 
-Shape capsule(Point a, Point b, float radius) {
+Shape Capsule(Point a, Point b, float radius) {
     const Box bounds{std::min(a.x, b.x) - radius, std::min(a.y, b.y) - radius, std::max(a.x, b.x) + radius,
                      std::max(a.y, b.y) + radius};
-    return {bounds, [=](Point p) { return distanceToSegment(p, a, b) <= radius; }};
+    return {bounds, [=](Point p) { return DistanceToSegment(p, a, b) <= radius; }};
 }
 
-Shape translated(Shape shape, float dx, float dy) {
+Shape Translated(Shape shape, float dx, float dy) {
     const Box& b = shape.bounds;
-    return {{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy},
-            [contains = std::move(shape.contains), dx, dy](Point p) { return contains({p.x - dx, p.y - dy}); }};
+    return {{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy}, [contains = std::move(shape.contains), dx, dy](Point p) {
+                return contains({p.x - dx, p.y - dy});
+            }};
 }
 
-Shape intersect(Shape a, Shape b) {
+Shape Intersect(Shape a, Shape b) {
     const Box bounds{std::max(a.bounds.x0, b.bounds.x0), std::max(a.bounds.y0, b.bounds.y0),
                      std::min(a.bounds.x1, b.bounds.x1), std::min(a.bounds.y1, b.bounds.y1)};
     return {bounds, [a = std::move(a.contains), b = std::move(b.contains)](Point p) { return a(p) && b(p); }};
 }
 
-Shape subtract(Shape a, Shape b) {
+Shape Subtract(Shape a, Shape b) {
     return {a.bounds, [a = std::move(a.contains), b = std::move(b.contains)](Point p) { return a(p) && !b(p); }};
 }
 
-std::vector<Point> mirroredOutline(const std::vector<Point>& rightHalf, float axisX) {
+std::vector<Point> MirroredOutline(const std::vector<Point>& rightHalf, float axisX) {
     std::vector<Point> outline = rightHalf;
     for (auto it = rightHalf.rbegin(); it != rightHalf.rend(); ++it) {
         if (it->x != axisX) outline.push_back({2 * axisX - it->x, it->y});
@@ -111,32 +111,32 @@ std::vector<Point> mirroredOutline(const std::vector<Point>& rightHalf, float ax
     return outline;
 }
 
-Paint solid(Rgb colour) {
+Paint Solid(Rgb colour) {
     return [=](Point) { return colour; };
 }
 
-Paint linear(Point from, Rgb fromColour, Point to, Rgb toColour) {
+Paint Linear(Point from, Rgb fromColour, Point to, Rgb toColour) {
     const float dx = to.x - from.x, dy = to.y - from.y;
     const float lengthSquared = dx * dx + dy * dy;
     return [=](Point p) {
-        return mix(fromColour, toColour, clamp01(((p.x - from.x) * dx + (p.y - from.y) * dy) / lengthSquared));
+        return Mix(fromColour, toColour, Clamp01(((p.x - from.x) * dx + (p.y - from.y) * dy) / lengthSquared));
     };
 }
 
-Paint radial(Point centre, float radius, Rgb inner, Rgb outer) {
+Paint Radial(Point centre, float radius, Rgb inner, Rgb outer) {
     return [=](Point p) {
-        return mix(inner, outer, clamp01(std::sqrt(squared(p.x - centre.x) + squared(p.y - centre.y)) / radius));
+        return Mix(inner, outer, Clamp01(std::sqrt(Squared(p.x - centre.x) + Squared(p.y - centre.y)) / radius));
     };
 }
 
-Paint falloff(Point centre, float radius, Rgb colour, float strength) {
+Paint Falloff(Point centre, float radius, Rgb colour, float strength) {
     return [=](Point p) {
-        const float t = 1 - clamp01(std::sqrt(squared(p.x - centre.x) + squared(p.y - centre.y)) / radius);
+        const float t = 1 - Clamp01(std::sqrt(Squared(p.x - centre.x) + Squared(p.y - centre.y)) / radius);
         return colour * (strength * t * t);
     };
 }
 
-Mask Mask::blurred(int radius) const {
+Mask Mask::Blurred(int radius) const {
     // Three box passes per axis approximate a Gaussian closely enough for glows.
     Mask result = *this;
     std::vector<float> line;
@@ -174,68 +174,68 @@ Mask Mask::blurred(int radius) const {
 Canvas::Canvas(int width, int height, int scale)
     : width_(width), height_(height), scale_(scale), pixels_(static_cast<size_t>(width * scale) * (height * scale)) {}
 
-Point Canvas::toStorage(Point local) const {
+Point Canvas::ToStorage(Point local) const {
     return {(local.x * view_.zoom + view_.offset.x) * static_cast<float>(scale_),
             (local.y * view_.zoom + view_.offset.y) * static_cast<float>(scale_)};
 }
 
-Point Canvas::toLocal(float storageX, float storageY) const {
+Point Canvas::ToLocal(float storageX, float storageY) const {
     return {(storageX / static_cast<float>(scale_) - view_.offset.x) / view_.zoom,
             (storageY / static_cast<float>(scale_) - view_.offset.y) / view_.zoom};
 }
 
-void Canvas::blendPixel(Pixel& pixel, Rgb colour, float coverage, Blend blend) const {
+void Canvas::BlendPixel(Pixel& pixel, Rgb colour, float coverage, Blend blend) const {
     if (blend == Blend::Over) {
         const float keep = 1 - coverage;
         pixel = {pixel.r * keep + colour.r * coverage, pixel.g * keep + colour.g * coverage,
                  pixel.b * keep + colour.b * coverage, pixel.a * keep + coverage};
     } else {
         const Rgb light = colour * coverage;
-        const float brightest = clamp01(std::max({light.r, light.g, light.b}));
+        const float brightest = Clamp01(std::max({light.r, light.g, light.b}));
         pixel = {pixel.r + light.r, pixel.g + light.g, pixel.b + light.b, pixel.a + (1 - pixel.a) * brightest};
     }
 }
 
-void Canvas::fill(const Shape& shape, const Paint& paint, float opacity, Blend blend) {
-    const Point topLeft = toStorage({shape.bounds.x0, shape.bounds.y0});
-    const Point bottomRight = toStorage({shape.bounds.x1, shape.bounds.y1});
+void Canvas::Fill(const Shape& shape, const Paint& paint, float opacity, Blend blend) {
+    const Point topLeft = ToStorage({shape.bounds.x0, shape.bounds.y0});
+    const Point bottomRight = ToStorage({shape.bounds.x1, shape.bounds.y1});
     const int x0 = std::max(0, static_cast<int>(std::floor(topLeft.x)));
     const int y0 = std::max(0, static_cast<int>(std::floor(topLeft.y)));
-    const int x1 = std::min(storageWidth(), static_cast<int>(std::ceil(bottomRight.x)) + 1);
-    const int y1 = std::min(storageHeight(), static_cast<int>(std::ceil(bottomRight.y)) + 1);
+    const int x1 = std::min(StorageWidth(), static_cast<int>(std::ceil(bottomRight.x)) + 1);
+    const int y1 = std::min(StorageHeight(), static_cast<int>(std::ceil(bottomRight.y)) + 1);
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
-            const Point p = toLocal(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            const Point p = ToLocal(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
             if (shape.contains(p)) {
-                blendPixel(pixels_[static_cast<size_t>(y) * storageWidth() + x], paint(p), opacity, blend);
+                BlendPixel(pixels_[static_cast<size_t>(y) * StorageWidth() + x], paint(p), opacity, blend);
             }
         }
     }
 }
 
-void Canvas::glow(Point centre, float radius, Rgb colour, float strength) {
-    fill(circle(centre, radius), falloff(centre, radius, colour, strength), 1, Blend::Add);
+void Canvas::Glow(Point centre, float radius, Rgb colour, float strength) {
+    Fill(Circle(centre, radius), Falloff(centre, radius, colour, strength), 1, Blend::Add);
 }
 
-void Canvas::fillMask(const Mask& mask, int x, int y, const Paint& paint, float opacity, Blend blend) {
+void Canvas::FillMask(const Mask& mask, int x, int y, const Paint& paint, float opacity, Blend blend) {
     for (int my = 0; my < mask.height; ++my) {
         const int sy = y + my;
-        if (sy < 0 || sy >= storageHeight()) continue;
+        if (sy < 0 || sy >= StorageHeight()) continue;
         for (int mx = 0; mx < mask.width; ++mx) {
             const int sx = x + mx;
-            const float coverage = std::min(1.0f, mask.at(mx, my) * opacity);
-            if (sx < 0 || sx >= storageWidth() || coverage <= 0) continue;
-            const Point p = toLocal(static_cast<float>(sx) + 0.5f, static_cast<float>(sy) + 0.5f);
-            blendPixel(pixels_[static_cast<size_t>(sy) * storageWidth() + sx], paint(p), coverage, blend);
+            const float coverage = std::min(1.0f, mask.At(mx, my) * opacity);
+            if (sx < 0 || sx >= StorageWidth() || coverage <= 0) continue;
+            const Point p = ToLocal(static_cast<float>(sx) + 0.5f, static_cast<float>(sy) + 0.5f);
+            BlendPixel(pixels_[static_cast<size_t>(sy) * StorageWidth() + sx], paint(p), coverage, blend);
         }
     }
 }
 
-Canvas Canvas::downsampled(int width, int height) const {
-    if (storageWidth() % width != 0 || storageHeight() % height != 0) {
+Canvas Canvas::Downsampled(int width, int height) const {
+    if (StorageWidth() % width != 0 || StorageHeight() % height != 0) {
         throw std::invalid_argument("downsampled size must divide the storage size");
     }
-    const int fx = storageWidth() / width, fy = storageHeight() / height;
+    const int fx = StorageWidth() / width, fy = StorageHeight() / height;
     const float weight = 1.0f / static_cast<float>(fx * fy);
     Canvas result(width, height, 1);
     for (int y = 0; y < height; ++y) {
@@ -244,32 +244,32 @@ Canvas Canvas::downsampled(int width, int height) const {
             for (int sy = 0; sy < fy; ++sy) {
                 for (int sx = 0; sx < fx; ++sx) {
                     // Clamp before averaging so over-bright light does not bleed into its neighbours.
-                    const Pixel& p = at(x * fx + sx, y * fy + sy);
-                    sum.r += clamp01(p.r);
-                    sum.g += clamp01(p.g);
-                    sum.b += clamp01(p.b);
-                    sum.a += clamp01(p.a);
+                    const Pixel& p = At(x * fx + sx, y * fy + sy);
+                    sum.r += Clamp01(p.r);
+                    sum.g += Clamp01(p.g);
+                    sum.b += Clamp01(p.b);
+                    sum.a += Clamp01(p.a);
                 }
             }
             result.pixels_[static_cast<size_t>(y) * width + x] = {sum.r * weight, sum.g * weight, sum.b * weight,
-                                                                   sum.a * weight};
+                                                                  sum.a * weight};
         }
     }
     return result;
 }
 
-uint64_t Rng::next() {
+uint64_t Rng::Next() {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
 
-float Rng::uniform() { return static_cast<float>(next() >> 40) / static_cast<float>(1ull << 24); }
+float Rng::Uniform() { return static_cast<float>(Next() >> 40) / static_cast<float>(1ull << 24); }
 
 namespace {
 
-float latticeValue(int x, int y, uint32_t seed) {
+float LatticeValue(int x, int y, uint32_t seed) {
     uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
@@ -278,19 +278,19 @@ float latticeValue(int x, int y, uint32_t seed) {
 
 }  // namespace
 
-float valueNoise(Point p, uint32_t seed) {
+float ValueNoise(Point p, uint32_t seed) {
     const float fx = std::floor(p.x), fy = std::floor(p.y);
     const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-    const float tx = smoothstep(0, 1, p.x - fx), ty = smoothstep(0, 1, p.y - fy);
-    const float top = latticeValue(ix, iy, seed) * (1 - tx) + latticeValue(ix + 1, iy, seed) * tx;
-    const float bottom = latticeValue(ix, iy + 1, seed) * (1 - tx) + latticeValue(ix + 1, iy + 1, seed) * tx;
+    const float tx = Smoothstep(0, 1, p.x - fx), ty = Smoothstep(0, 1, p.y - fy);
+    const float top = LatticeValue(ix, iy, seed) * (1 - tx) + LatticeValue(ix + 1, iy, seed) * tx;
+    const float bottom = LatticeValue(ix, iy + 1, seed) * (1 - tx) + LatticeValue(ix + 1, iy + 1, seed) * tx;
     return top * (1 - ty) + bottom * ty;
 }
 
-float fractalNoise(Point p, int octaves, uint32_t seed) {
+float FractalNoise(Point p, int octaves, uint32_t seed) {
     float sum = 0, amplitude = 0.5f, total = 0;
     for (int i = 0; i < octaves; ++i) {
-        sum += amplitude * valueNoise(p, seed + static_cast<uint32_t>(i) * 101u);
+        sum += amplitude * ValueNoise(p, seed + static_cast<uint32_t>(i) * 101u);
         total += amplitude;
         amplitude *= 0.5f;
         p = {p.x * 2.03f + 17.1f, p.y * 2.03f - 9.7f};

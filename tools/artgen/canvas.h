@@ -16,12 +16,12 @@ struct Rgb {
     float r = 0, g = 0, b = 0;
 };
 
-Rgb rgb8(int r, int g, int b);
+Rgb RgbFromBytes(int r, int g, int b);
 Rgb operator+(Rgb a, Rgb b);
 Rgb operator*(Rgb c, float k);
-Rgb mix(Rgb a, Rgb b, float t);
-float clamp01(float v);
-float smoothstep(float edge0, float edge1, float v);
+Rgb Mix(Rgb a, Rgb b, float t);
+float Clamp01(float v);
+float Smoothstep(float edge0, float edge1, float v);
 
 struct Point {
     float x = 0, y = 0;
@@ -36,29 +36,29 @@ struct Shape {
     std::function<bool(Point)> contains;
 };
 
-Shape rect(Box box);
-Shape circle(Point centre, float radius);
-Shape ellipse(Point centre, float rx, float ry);
-Shape ring(Point centre, float innerRadius, float outerRadius);
-Shape polygon(std::vector<Point> outline);
-Shape roundedRect(Box box, float radius);
+Shape Rect(Box box);
+Shape Circle(Point centre, float radius);
+Shape Ellipse(Point centre, float rx, float ry);
+Shape Ring(Point centre, float innerRadius, float outerRadius);
+Shape Polygon(std::vector<Point> outline);
+Shape RoundedRect(Box box, float radius);
 // A thick line segment with round ends.
-Shape capsule(Point a, Point b, float radius);
-Shape translated(Shape shape, float dx, float dy);
-Shape intersect(Shape a, Shape b);
-Shape subtract(Shape a, Shape b);
+Shape Capsule(Point a, Point b, float radius);
+Shape Translated(Shape shape, float dx, float dy);
+Shape Intersect(Shape a, Shape b);
+Shape Subtract(Shape a, Shape b);
 
 // Outline of a left-right symmetric polygon: `rightHalf` runs from the top of
 // the axis down the right side; the mirrored left side is appended.
-std::vector<Point> mirroredOutline(const std::vector<Point>& rightHalf, float axisX);
+std::vector<Point> MirroredOutline(const std::vector<Point>& rightHalf, float axisX);
 
 using Paint = std::function<Rgb(Point)>;
 
-Paint solid(Rgb colour);
-Paint linear(Point from, Rgb fromColour, Point to, Rgb toColour);
-Paint radial(Point centre, float radius, Rgb inner, Rgb outer);
+Paint Solid(Rgb colour);
+Paint Linear(Point from, Rgb fromColour, Point to, Rgb toColour);
+Paint Radial(Point centre, float radius, Rgb inner, Rgb outer);
 // Light that fades from `colour * strength` at the centre to nothing at `radius`.
-Paint falloff(Point centre, float radius, Rgb colour, float strength);
+Paint Falloff(Point centre, float radius, Rgb colour, float strength);
 
 enum class Blend { Over, Add };
 
@@ -72,8 +72,8 @@ struct Mask {
     int width = 0, height = 0;
     std::vector<float> values;
 
-    float at(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
-    Mask blurred(int radius) const;
+    float At(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
+    Mask Blurred(int radius) const;
 };
 
 // Placement of drawing code inside a canvas: logical = local * zoom + offset.
@@ -87,30 +87,30 @@ class Canvas {
 public:
     Canvas(int width, int height, int scale);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
-    int scale() const { return scale_; }
-    int storageWidth() const { return width_ * scale_; }
-    int storageHeight() const { return height_ * scale_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int Scale() const { return scale_; }
+    int StorageWidth() const { return width_ * scale_; }
+    int StorageHeight() const { return height_ * scale_; }
 
-    const View& view() const { return view_; }
-    void setView(View view) { view_ = view; }
+    const View& CurrentView() const { return view_; }
+    void SetView(View view) { view_ = view; }
     // Storage pixels per local unit under the current view.
-    float storagePerUnit() const { return view_.zoom * static_cast<float>(scale_); }
-    Point toStorage(Point local) const;
+    float StoragePerUnit() const { return view_.zoom * static_cast<float>(scale_); }
+    Point ToStorage(Point local) const;
 
-    void fill(const Shape& shape, const Paint& paint, float opacity = 1, Blend blend = Blend::Over);
-    void glow(Point centre, float radius, Rgb colour, float strength = 1);
+    void Fill(const Shape& shape, const Paint& paint, float opacity = 1, Blend blend = Blend::Over);
+    void Glow(Point centre, float radius, Rgb colour, float strength = 1);
     // Places a mask with its top-left at storage pixel (x, y).
-    void fillMask(const Mask& mask, int x, int y, const Paint& paint, float opacity, Blend blend);
+    void FillMask(const Mask& mask, int x, int y, const Paint& paint, float opacity, Blend blend);
 
-    const Pixel& at(int x, int y) const { return pixels_[static_cast<size_t>(y) * storageWidth() + x]; }
+    const Pixel& At(int x, int y) const { return pixels_[static_cast<size_t>(y) * StorageWidth() + x]; }
     // Box-filters to the given size; each dimension must divide the storage size.
-    Canvas downsampled(int width, int height) const;
+    Canvas Downsampled(int width, int height) const;
 
 private:
-    Point toLocal(float storageX, float storageY) const;
-    void blendPixel(Pixel& pixel, Rgb colour, float coverage, Blend blend) const;
+    Point ToLocal(float storageX, float storageY) const;
+    void BlendPixel(Pixel& pixel, Rgb colour, float coverage, Blend blend) const;
 
     int width_, height_, scale_;
     View view_;
@@ -121,16 +121,16 @@ private:
 class Rng {
 public:
     explicit Rng(uint64_t seed) : state_(seed) {}
-    uint64_t next();
-    float uniform();  // [0, 1)
-    float range(float low, float high) { return low + (high - low) * uniform(); }
+    uint64_t Next();
+    float Uniform();  // [0, 1)
+    float Range(float low, float high) { return low + (high - low) * Uniform(); }
 
 private:
     uint64_t state_;
 };
 
 // Smooth value noise in [0, 1] and its fractal sum, for clouds, fire and planet bands.
-float valueNoise(Point p, uint32_t seed);
-float fractalNoise(Point p, int octaves, uint32_t seed);
+float ValueNoise(Point p, uint32_t seed);
+float FractalNoise(Point p, int octaves, uint32_t seed);
 
 }  // namespace artgen

@@ -4,29 +4,44 @@
 
 namespace artgen {
 
-void drawIcon(Canvas& canvas, IconVariant variant) {
+void DrawIcon(Canvas& canvas, IconVariant variant) {
     const float half = kIconSize / 2.0f;
-    const View previous = canvas.view();
+    const View previous = canvas.CurrentView();
     if (variant == IconVariant::Badge) {
-        canvas.fill(circle({half, half}, half - 0.3f), radial({half, half}, half, rgb8(24, 36, 90), rgb8(10, 14, 40)));
-        canvas.fill(ring({half, half}, half - 2.2f, half - 0.3f),
-                    linear({0, 0}, rgb8(140, 200, 255), {kIconSize, kIconSize}, rgb8(20, 60, 140)));
+        canvas.Fill(Circle({half, half}, half - 0.3f),
+                    Radial({half, half}, half, RgbFromBytes(24, 36, 90), RgbFromBytes(10, 14, 40)));
+        canvas.Fill(Ring({half, half}, half - 2.2f, half - 0.3f),
+                    Linear({0, 0}, RgbFromBytes(140, 200, 255), {kIconSize, kIconSize}, RgbFromBytes(20, 60, 140)));
         const float zoom = 0.68f;
-        canvas.setView({previous.zoom * zoom, {previous.offset.x + (half - kShipSize / 2.0f * zoom) * previous.zoom,
-                                               previous.offset.y + 2.5f * previous.zoom}});
+        canvas.SetView({previous.zoom * zoom,
+                        {previous.offset.x + (half - kShipSize / 2.0f * zoom) * previous.zoom,
+                         previous.offset.y + 2.5f * previous.zoom}});
     } else {
         const float zoom = 0.8f;
-        canvas.setView({previous.zoom * zoom, previous.offset});
+        canvas.SetView({previous.zoom * zoom, previous.offset});
     }
-    drawShip(canvas, true);
-    canvas.setView(previous);
+    DrawShip(canvas, true);
+    canvas.SetView(previous);
 }
 
-const Palette16& iconPalette() {
+const Palette16& IconPalette() {
     static const Palette16 palette{{
-        {0, 0, 0},       {10, 14, 40},    {24, 36, 90},    {50, 80, 160},  {130, 190, 255}, {60, 66, 84},
-        {125, 132, 150}, {190, 196, 210}, {250, 250, 255}, {80, 210, 255}, {20, 80, 130},   {160, 36, 18},
-        {240, 110, 40},  {255, 200, 70},  {255, 245, 200}, {95, 120, 185},
+        {0, 0, 0},
+        {10, 14, 40},
+        {24, 36, 90},
+        {50, 80, 160},
+        {130, 190, 255},
+        {60, 66, 84},
+        {125, 132, 150},
+        {190, 196, 210},
+        {250, 250, 255},
+        {80, 210, 255},
+        {20, 80, 130},
+        {160, 36, 18},
+        {240, 110, 40},
+        {255, 200, 70},
+        {255, 245, 200},
+        {95, 120, 185},
     }};
     return palette;
 }

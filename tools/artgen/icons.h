@@ -11,9 +11,9 @@ constexpr int kIconSize = 32;
 enum class IconVariant { Badge, Plain };
 
 // Draws in a kIconSize square of local coordinates.
-void drawIcon(Canvas& canvas, IconVariant variant);
+void DrawIcon(Canvas& canvas, IconVariant variant);
 
 // The 16 colours the palettized icons are reduced to.
-const Palette16& iconPalette();
+const Palette16& IconPalette();
 
 }  // namespace artgen

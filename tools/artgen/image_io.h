@@ -28,15 +28,15 @@ struct Image {
 enum class Keying { Opaque, BlackIsTransparent, FaintIsTransparent };
 
 // `canvas` must be at scale 1 (see Canvas::downsampled).
-Image toImage(const Canvas& canvas, Keying keying);
+Image ToImage(const Canvas& canvas, Keying keying);
 
-void writeBmp24(const std::string& path, const Image& image);
+void WriteBmp24(const std::string& path, const Image& image);
 
 using Palette16 = std::array<Rgb8, 16>;
 // Maps every pixel to its nearest palette entry.
-void writeBmp4(const std::string& path, const Image& image, const Palette16& palette);
+void WriteBmp4(const std::string& path, const Image& image, const Palette16& palette);
 
 // RGBA, with the canvas coverage as alpha; `canvas` must be at scale 1.
-void writePng(const std::string& path, const Canvas& canvas);
+void WritePng(const std::string& path, const Canvas& canvas);
 
 }  // namespace artgen

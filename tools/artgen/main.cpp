@@ -25,21 +25,21 @@ struct Picture {
     std::function<void(Canvas&)> draw;
 };
 
-Canvas render(const Picture& picture) {
+Canvas Render(const Picture& picture) {
     Canvas canvas(picture.drawWidth, picture.drawHeight, picture.scale);
     picture.draw(canvas);
-    return canvas.downsampled(picture.width, picture.height);
+    return canvas.Downsampled(picture.width, picture.height);
 }
 
-Canvas renderIcon(IconVariant variant, int size) {
+Canvas RenderIcon(IconVariant variant, int size) {
     constexpr int kSupersample = 4;
     Canvas canvas(size, size, kSupersample);
-    canvas.setView({static_cast<float>(size) / kIconSize, {}});
-    drawIcon(canvas, variant);
-    return canvas.downsampled(size, size);
+    canvas.SetView({static_cast<float>(size) / kIconSize, {}});
+    DrawIcon(canvas, variant);
+    return canvas.Downsampled(size, size);
 }
 
-void generate(const std::filesystem::path& outDir) {
+void Generate(const std::filesystem::path& outDir) {
     const auto bitmaps = outDir / "bitmaps";
     const auto icons = outDir / "icons";
     std::filesystem::create_directories(bitmaps);
@@ -52,43 +52,43 @@ void generate(const std::filesystem::path& outDir) {
         return Picture{file, width, height, 4, width, height, kKeyed, std::move(draw)};
     };
     const auto slide = [&](const char* file, void (*draw)(Canvas&, Typesetter&)) {
-        return Picture{file, kSlideWidth, kSlideHeight, 2, kSlideWidth, kSlideHeight, kKeyed,
-                       [&type, draw](Canvas& c) { draw(c, type); }};
+        return Picture{file,        kSlideWidth,  kSlideHeight, 2,
+                       kSlideWidth, kSlideHeight, kKeyed,       [&type, draw](Canvas& c) { draw(c, type); }};
     };
     const Picture pictures[] = {
-        sprite("shipstill.bmp", kShipSize, kShipSize, [](Canvas& c) { drawShip(c, false); }),
-        sprite("shipmove.bmp", kShipSize, kShipSize, [](Canvas& c) { drawShip(c, true); }),
-        sprite("ufo.bmp", kSaucerWidth, kSaucerHeight, [](Canvas& c) { drawSaucer(c, SaucerKind::Slow); }),
-        sprite("ufo2.bmp", kSaucerWidth, kSaucerHeight, [](Canvas& c) { drawSaucer(c, SaucerKind::Fast); }),
+        sprite("shipstill.bmp", kShipSize, kShipSize, [](Canvas& c) { DrawShip(c, false); }),
+        sprite("shipmove.bmp", kShipSize, kShipSize, [](Canvas& c) { DrawShip(c, true); }),
+        sprite("ufo.bmp", kSaucerWidth, kSaucerHeight, [](Canvas& c) { DrawSaucer(c, SaucerKind::Slow); }),
+        sprite("ufo2.bmp", kSaucerWidth, kSaucerHeight, [](Canvas& c) { DrawSaucer(c, SaucerKind::Fast); }),
         {"enemyexplode.bmp", kExplosionShownWidth, kExplosionShownHeight, 2, kSaucerWidth, kSaucerHeight,
-         Keying::FaintIsTransparent, drawExplosion},
-        sprite("bombpowerup.bmp", kPowerUpSize, kPowerUpSize, [](Canvas& c) { drawPowerUp(c, PowerUp::Bomb); }),
+         Keying::FaintIsTransparent, DrawExplosion},
+        sprite("bombpowerup.bmp", kPowerUpSize, kPowerUpSize, [](Canvas& c) { DrawPowerUp(c, PowerUp::Bomb); }),
         sprite("extragunpowerup.bmp", kPowerUpSize, kPowerUpSize,
-               [](Canvas& c) { drawPowerUp(c, PowerUp::ExtraGuns); }),
+               [](Canvas& c) { DrawPowerUp(c, PowerUp::ExtraGuns); }),
         sprite("rapidfirepowerup.bmp", kPowerUpSize, kPowerUpSize,
-               [](Canvas& c) { drawPowerUp(c, PowerUp::RapidFire); }),
-        sprite("napalm.bmp", kNapalmWidth, kNapalmHeight, drawNapalm),
-        slide("background.bmp", drawTitleSlide),
+               [](Canvas& c) { DrawPowerUp(c, PowerUp::RapidFire); }),
+        sprite("napalm.bmp", kNapalmWidth, kNapalmHeight, DrawNapalm),
+        slide("background.bmp", DrawTitleSlide),
         {"background2.bmp", kTaglineWidth, kTaglineHeight, 4, kTaglineWidth, kTaglineHeight, kKeyed,
-         [&type](Canvas& c) { drawTagline(c, type); }},
-        slide("background3.bmp", drawHowToPlaySlide),
-        slide("background4.bmp", drawGetReadySlide),
+         [&type](Canvas& c) { DrawTagline(c, type); }},
+        slide("background3.bmp", DrawHowToPlaySlide),
+        slide("background4.bmp", DrawGetReadySlide),
     };
     for (const Picture& picture : pictures) {
-        writeBmp24((bitmaps / picture.file).string(), toImage(render(picture), picture.keying));
+        WriteBmp24((bitmaps / picture.file).string(), ToImage(Render(picture), picture.keying));
     }
 
-    writeBmp4((icons / "icon106.bmp").string(), toImage(renderIcon(IconVariant::Badge, kIconSize), Keying::Opaque),
-              iconPalette());
-    writeBmp4((icons / "icon108.bmp").string(), toImage(renderIcon(IconVariant::Plain, kIconSize), Keying::Opaque),
-              iconPalette());
+    WriteBmp4((icons / "icon106.bmp").string(), ToImage(RenderIcon(IconVariant::Badge, kIconSize), Keying::Opaque),
+              IconPalette());
+    WriteBmp4((icons / "icon108.bmp").string(), ToImage(RenderIcon(IconVariant::Plain, kIconSize), Keying::Opaque),
+              IconPalette());
     // The desktop's icon theme, at each size a desktop asks for, laid out as
     // the hicolor theme's own directories so that they install as they stand.
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const std::string square = std::to_string(size) + "x" + std::to_string(size);
         const auto apps = outDir / "hicolor" / square / "apps";
         std::filesystem::create_directories(apps);
-        writePng((apps / "orvane.png").string(), renderIcon(IconVariant::Badge, size));
+        WritePng((apps / "orvane.png").string(), RenderIcon(IconVariant::Badge, size));
     }
 }
 
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        generate(argv[1]);
+        Generate(argv[1]);
     } catch (const std::exception& error) {
         std::cerr << "orvane-artgen: " << error.what() << '\n';
         return 1;

@@ -18,72 +18,72 @@ struct SceneLook {
     Rgb planetLit, planetShade, atmosphere;
 };
 
-void drawSky(Canvas& canvas, const SceneLook& look) {
-    canvas.fill(rect({0, 0, kSlideWidth, kSlideHeight}), [&](Point p) {
-        const Rgb sky = mix(look.skyTop, look.skyBottom, p.y / kSlideHeight);
-        const float cloud = fractalNoise({p.x * 0.0045f, p.y * 0.006f}, 6, look.seed);
-        const float detail = fractalNoise({p.x * 0.013f + 40, p.y * 0.013f}, 4, look.seed + 7);
-        const float body = smoothstep(0.42f, 0.78f, cloud);
-        const float dust = smoothstep(0.55f, 0.75f, detail) * body;
+void DrawSky(Canvas& canvas, const SceneLook& look) {
+    canvas.Fill(Rect({0, 0, kSlideWidth, kSlideHeight}), [&](Point p) {
+        const Rgb sky = Mix(look.skyTop, look.skyBottom, p.y / kSlideHeight);
+        const float cloud = FractalNoise({p.x * 0.0045f, p.y * 0.006f}, 6, look.seed);
+        const float detail = FractalNoise({p.x * 0.013f + 40, p.y * 0.013f}, 4, look.seed + 7);
+        const float body = Smoothstep(0.42f, 0.78f, cloud);
+        const float dust = Smoothstep(0.55f, 0.75f, detail) * body;
         return sky + look.nebulaA * (body * 0.55f) + look.nebulaB * (body * detail * 0.6f) + sky * (-0.6f * dust);
     });
 }
 
-void drawStars(Canvas& canvas, uint32_t seed, int count) {
+void DrawStars(Canvas& canvas, uint32_t seed, int count) {
     Rng rng(seed);
     for (int i = 0; i < count; ++i) {
-        const Point p{rng.range(0, kSlideWidth), rng.range(0, kSlideHeight)};
-        const float brightness = rng.uniform();
-        const Rgb tint = mix(rgb8(170, 200, 255), rgb8(255, 230, 200), rng.uniform());
+        const Point p{rng.Range(0, kSlideWidth), rng.Range(0, kSlideHeight)};
+        const float brightness = rng.Uniform();
+        const Rgb tint = Mix(RgbFromBytes(170, 200, 255), RgbFromBytes(255, 230, 200), rng.Uniform());
         if (brightness > 0.96f) {
-            canvas.glow(p, 7, tint, 0.8f);
+            canvas.Glow(p, 7, tint, 0.8f);
             for (Point arm : {Point{12, 0}, Point{0, 12}}) {
-                canvas.fill(capsule({p.x - arm.x, p.y - arm.y}, {p.x + arm.x, p.y + arm.y}, 0.5f),
-                            falloff(p, 12, tint, 1.2f), 1, Blend::Add);
+                canvas.Fill(Capsule({p.x - arm.x, p.y - arm.y}, {p.x + arm.x, p.y + arm.y}, 0.5f),
+                            Falloff(p, 12, tint, 1.2f), 1, Blend::Add);
             }
-            canvas.glow(p, 2, {1, 1, 1}, 1);
+            canvas.Glow(p, 2, {1, 1, 1}, 1);
         } else {
-            canvas.glow(p, 0.8f + 1.4f * brightness, tint, 0.25f + 0.75f * brightness * brightness);
+            canvas.Glow(p, 0.8f + 1.4f * brightness, tint, 0.25f + 0.75f * brightness * brightness);
         }
     }
 }
 
-void drawPlanet(Canvas& canvas, const SceneLook& look) {
+void DrawPlanet(Canvas& canvas, const SceneLook& look) {
     const Point c = look.planetCentre;
     const float radius = look.planetRadius;
-    canvas.glow(c, radius * 1.25f, look.atmosphere, 0.7f);
-    canvas.fill(circle(c, radius), [&](Point p) {
+    canvas.Glow(c, radius * 1.25f, look.atmosphere, 0.7f);
+    canvas.Fill(Circle(c, radius), [&](Point p) {
         const float nx = (p.x - c.x) / radius, ny = (p.y - c.y) / radius;
         const float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
         // Lit from the upper left, where the nebula glows.
         const float diffuse = std::max(0.0f, -0.62f * nx - 0.5f * ny + 0.6f * nz);
-        const float warp = fractalNoise({nx * 3, ny * 3}, 3, look.seed + 3);
-        const float bands = fractalNoise({nx * 1.2f + warp, ny * 9 + warp * 2}, 4, look.seed + 5);
-        const Rgb surface = mix(look.planetShade, look.planetLit, bands);
+        const float warp = FractalNoise({nx * 3, ny * 3}, 3, look.seed + 3);
+        const float bands = FractalNoise({nx * 1.2f + warp, ny * 9 + warp * 2}, 4, look.seed + 5);
+        const Rgb surface = Mix(look.planetShade, look.planetLit, bands);
         const float rim = std::pow(1 - nz, 3.0f) * (0.3f + diffuse);
         return surface * (0.04f + 0.96f * diffuse) + look.atmosphere * rim;
     });
 }
 
-void drawScene(Canvas& canvas, const SceneLook& look) {
-    drawSky(canvas, look);
-    drawStars(canvas, look.seed * 31 + 1, 420);
-    drawPlanet(canvas, look);
+void DrawScene(Canvas& canvas, const SceneLook& look) {
+    DrawSky(canvas, look);
+    DrawStars(canvas, look.seed * 31 + 1, 420);
+    DrawPlanet(canvas, look);
 }
 
 // Draws a sprite's own picture with its top-left at `at`, `zoom` times its size.
 template <typename Draw>
-void place(Canvas& canvas, Point at, float zoom, Draw&& draw) {
-    const View previous = canvas.view();
-    canvas.setView({zoom, at});
+void Place(Canvas& canvas, Point at, float zoom, Draw&& draw) {
+    const View previous = canvas.CurrentView();
+    canvas.SetView({zoom, at});
     draw(canvas);
-    canvas.setView(previous);
+    canvas.SetView(previous);
 }
 
-TextStyle heading(float size, Rgb top, Rgb bottom, Rgb glow, float y) {
+TextStyle Heading(float size, Rgb top, Rgb bottom, Rgb glow, float y) {
     TextStyle style;
     style.size = size;
-    style.fill = linear({0, y + size * 0.2f}, top, {0, y + size * 1.05f}, bottom);
+    style.fill = Linear({0, y + size * 0.2f}, top, {0, y + size * 1.05f}, bottom);
     style.glow = glow;
     style.glowRadius = size * 0.09f;
     style.shadowOpacity = 0.8f;
@@ -91,84 +91,94 @@ TextStyle heading(float size, Rgb top, Rgb bottom, Rgb glow, float y) {
     return style;
 }
 
-TextStyle body(float size, Face face, Rgb colour) {
+TextStyle Body(float size, Face face, Rgb colour) {
     TextStyle style;
     style.face = face;
     style.size = size;
-    style.fill = solid(colour);
+    style.fill = Solid(colour);
     style.shadowOpacity = 0.9f;
     return style;
 }
 
 const SceneLook kTitleScene{101,
-                            rgb8(4, 6, 22),
-                            rgb8(22, 10, 40),
-                            rgb8(70, 30, 120),
-                            rgb8(40, 110, 200),
+                            RgbFromBytes(4, 6, 22),
+                            RgbFromBytes(22, 10, 40),
+                            RgbFromBytes(70, 30, 120),
+                            RgbFromBytes(40, 110, 200),
                             {730, 600},
                             240,
-                            rgb8(120, 170, 230),
-                            rgb8(30, 50, 110),
-                            rgb8(90, 160, 255)};
+                            RgbFromBytes(120, 170, 230),
+                            RgbFromBytes(30, 50, 110),
+                            RgbFromBytes(90, 160, 255)};
 
 }  // namespace
 
-void drawTitleSlide(Canvas& canvas, Typesetter& type) {
-    drawScene(canvas, kTitleScene);
-    place(canvas, {560, 300}, 1, [](Canvas& c) { drawSaucer(c, SaucerKind::Slow); });
-    place(canvas, {470, 360}, 0.7f, [](Canvas& c) { drawSaucer(c, SaucerKind::Fast); });
-    place(canvas, {150, 330}, 3, [](Canvas& c) { drawShip(c, true); });
+void DrawTitleSlide(Canvas& canvas, Typesetter& type) {
+    DrawScene(canvas, kTitleScene);
+    Place(canvas, {560, 300}, 1, [](Canvas& c) { DrawSaucer(c, SaucerKind::Slow); });
+    Place(canvas, {470, 360}, 0.7f, [](Canvas& c) { DrawSaucer(c, SaucerKind::Fast); });
+    Place(canvas, {150, 330}, 3, [](Canvas& c) { DrawShip(c, true); });
 
     const float y = 60;
-    type.draw(canvas, "Orvane", {400, y},
-              heading(150, rgb8(245, 250, 255), rgb8(50, 110, 230), rgb8(40, 110, 255), y));
-    canvas.fill(capsule({200, 250}, {600, 250}, 1.2f), falloff({400, 250}, 200, rgb8(120, 200, 255), 1.4f), 1,
+    type.Draw(canvas, "Orvane", {400, y},
+              Heading(150, RgbFromBytes(245, 250, 255), RgbFromBytes(50, 110, 230), RgbFromBytes(40, 110, 255), y));
+    canvas.Fill(Capsule({200, 250}, {600, 250}, 1.2f), Falloff({400, 250}, 200, RgbFromBytes(120, 200, 255), 1.4f), 1,
                 Blend::Add);
 }
 
-void drawTagline(Canvas& canvas, Typesetter& type) {
+void DrawTagline(Canvas& canvas, Typesetter& type) {
     TextStyle style;
     style.size = 20;
-    style.fill = linear({0, 18}, {1, 1, 1}, {0, 38}, rgb8(120, 220, 255));
-    style.glow = rgb8(30, 150, 255);
+    style.fill = Linear({0, 18}, {1, 1, 1}, {0, 38}, RgbFromBytes(120, 220, 255));
+    style.glow = RgbFromBytes(30, 150, 255);
     style.glowRadius = 3;
     style.align = Align::Centre;
-    type.draw(canvas, "a space shooter", {kTaglineWidth / 2.0f, 14}, style);
-    canvas.fill(capsule({12, 46}, {188, 46}, 0.8f), falloff({100, 46}, 90, rgb8(120, 210, 255), 1.6f), 1, Blend::Add);
+    type.Draw(canvas, "a space shooter", {kTaglineWidth / 2.0f, 14}, style);
+    canvas.Fill(Capsule({12, 46}, {188, 46}, 0.8f), Falloff({100, 46}, 90, RgbFromBytes(120, 210, 255), 1.6f), 1,
+                Blend::Add);
 }
 
-void drawHowToPlaySlide(Canvas& canvas, Typesetter& type) {
-    drawScene(canvas, {202, rgb8(3, 4, 16), rgb8(10, 8, 26), rgb8(30, 20, 70), rgb8(20, 50, 110), {745, 560}, 75,
-                       rgb8(200, 140, 100), rgb8(80, 40, 40), rgb8(255, 150, 90)});
-    canvas.fill(rect({0, 0, kSlideWidth, kSlideHeight}), solid({0, 0, 0}), 0.35f);
+void DrawHowToPlaySlide(Canvas& canvas, Typesetter& type) {
+    DrawScene(canvas, {202,
+                       RgbFromBytes(3, 4, 16),
+                       RgbFromBytes(10, 8, 26),
+                       RgbFromBytes(30, 20, 70),
+                       RgbFromBytes(20, 50, 110),
+                       {745, 560},
+                       75,
+                       RgbFromBytes(200, 140, 100),
+                       RgbFromBytes(80, 40, 40),
+                       RgbFromBytes(255, 150, 90)});
+    canvas.Fill(Rect({0, 0, kSlideWidth, kSlideHeight}), Solid({0, 0, 0}), 0.35f);
 
-    type.draw(canvas, "HOW TO PLAY", {400, 18}, heading(48, {1, 1, 1}, rgb8(255, 170, 60), rgb8(255, 100, 20), 18));
+    type.Draw(canvas, "HOW TO PLAY", {400, 18},
+              Heading(48, {1, 1, 1}, RgbFromBytes(255, 170, 60), RgbFromBytes(255, 100, 20), 18));
 
-    const Rgb sectionColour = rgb8(255, 200, 90), textColour = rgb8(225, 232, 245);
-    const TextStyle section = body(22, Face::Bold, sectionColour);
-    TextStyle key = body(15, Face::Bold, rgb8(20, 26, 40));
+    const Rgb sectionColour = RgbFromBytes(255, 200, 90), textColour = RgbFromBytes(225, 232, 245);
+    const TextStyle section = Body(22, Face::Bold, sectionColour);
+    TextStyle key = Body(15, Face::Bold, RgbFromBytes(20, 26, 40));
     key.shadowOpacity = 0;
     key.align = Align::Centre;
-    const TextStyle line = body(16, Face::Regular, textColour);
+    const TextStyle line = Body(16, Face::Regular, textColour);
 
-    type.draw(canvas, "CONTROLS", {40, 96}, section);
+    type.Draw(canvas, "CONTROLS", {40, 96}, section);
     const char* const controls[][2] = {
-        {"MOUSE", "move the ship"},          {"LEFT BUTTON", "shoot"},
-        {"RIGHT BUTTON", "launch napalm"},    {"SPACE", "set off the super bomb"},
-        {"1 - 6", "change the music"},       {"ESC", "quit"},
+        {"MOUSE", "move the ship"},          {"LEFT BUTTON", "shoot"},      {"RIGHT BUTTON", "launch napalm"},
+        {"SPACE", "set off the super bomb"}, {"1 - 6", "change the music"}, {"ESC", "quit"},
     };
     float y = 134;
     for (const auto& control : controls) {
-        canvas.fill(roundedRect({38, y - 3, 188, y + 22}, 5), solid(rgb8(10, 12, 20)), 0.7f);
-        canvas.fill(roundedRect({40, y - 4, 186, y + 20}, 5),
-                    linear({0, y - 4}, rgb8(240, 243, 250), {0, y + 20}, rgb8(150, 158, 175)));
-        type.draw(canvas, control[0], {113, y}, key);
-        type.draw(canvas, control[1], {204, y}, line);
+        canvas.Fill(RoundedRect({38, y - 3, 188, y + 22}, 5), Solid(RgbFromBytes(10, 12, 20)), 0.7f);
+        canvas.Fill(RoundedRect({40, y - 4, 186, y + 20}, 5),
+                    Linear({0, y - 4}, RgbFromBytes(240, 243, 250), {0, y + 20}, RgbFromBytes(150, 158, 175)));
+        type.Draw(canvas, control[0], {113, y}, key);
+        type.Draw(canvas, control[1], {204, y}, line);
         y += 36;
     }
-    type.draw(canvas, "(if you hold one)", {204, 134 + 3 * 36 + 19}, body(13, Face::Regular, rgb8(160, 170, 190)));
+    type.Draw(canvas, "(if you hold one)", {204, 134 + 3 * 36 + 19},
+              Body(13, Face::Regular, RgbFromBytes(160, 170, 190)));
 
-    type.draw(canvas, "POWER-UPS", {410, 96}, section);
+    type.Draw(canvas, "POWER-UPS", {410, 96}, section);
     struct PowerUpLine {
         PowerUp kind;
         const char* name;
@@ -181,15 +191,15 @@ void drawHowToPlaySlide(Canvas& canvas, Typesetter& type) {
     };
     y = 132;
     for (const auto& powerUp : powerUps) {
-        place(canvas, {410, y}, 1.75f, [&](Canvas& c) { drawPowerUp(c, powerUp.kind); });
-        type.draw(canvas, powerUp.name, {482, y + 5}, body(18, Face::Bold, {1, 1, 1}));
-        type.draw(canvas, powerUp.effect, {482, y + 29}, body(14, Face::Regular, textColour));
+        Place(canvas, {410, y}, 1.75f, [&](Canvas& c) { DrawPowerUp(c, powerUp.kind); });
+        type.Draw(canvas, powerUp.name, {482, y + 5}, Body(18, Face::Bold, {1, 1, 1}));
+        type.Draw(canvas, powerUp.effect, {482, y + 29}, Body(14, Face::Regular, textColour));
         y += 74;
     }
 
-    type.draw(canvas, "SAUCERS", {40, 378}, section);
-    place(canvas, {40, 424}, 1.3f, [](Canvas& c) { drawSaucer(c, SaucerKind::Slow); });
-    place(canvas, {40, 476}, 1.3f, [](Canvas& c) { drawSaucer(c, SaucerKind::Fast); });
+    type.Draw(canvas, "SAUCERS", {40, 378}, section);
+    Place(canvas, {40, 424}, 1.3f, [](Canvas& c) { DrawSaucer(c, SaucerKind::Slow); });
+    Place(canvas, {40, 476}, 1.3f, [](Canvas& c) { DrawSaucer(c, SaucerKind::Fast); });
     const char* const scoring[][2] = {
         {"+1000", "for every saucer you shoot down"},
         {"-1000", "for every saucer that reaches the bottom"},
@@ -197,26 +207,36 @@ void drawHowToPlaySlide(Canvas& canvas, Typesetter& type) {
     };
     y = 420;
     for (const auto& score : scoring) {
-        TextStyle points = body(18, Face::Bold, score[0][0] == '+' ? rgb8(120, 255, 140) : rgb8(255, 110, 90));
-        type.draw(canvas, score[0], {150, y}, points);
-        type.draw(canvas, score[1], {222, y + 2}, line);
+        TextStyle points =
+            Body(18, Face::Bold, score[0][0] == '+' ? RgbFromBytes(120, 255, 140) : RgbFromBytes(255, 110, 90));
+        type.Draw(canvas, score[0], {150, y}, points);
+        type.Draw(canvas, score[1], {222, y + 2}, line);
         y += 38;
     }
     // A saucer falling through the ship touches it for 11 to 24 frames.
-    type.draw(canvas, "33 000 to 72 000 for a ram, and you lose all your power-ups", {222, y - 15},
-              body(13, Face::Regular, rgb8(160, 170, 190)));
-    TextStyle hint = heading(20, {1, 1, 1}, rgb8(150, 200, 255), rgb8(40, 100, 255), 556);
-    type.draw(canvas, "Shoot them before they land!", {400, 556}, hint);
+    type.Draw(canvas, "33 000 to 72 000 for a ram, and you lose all your power-ups", {222, y - 15},
+              Body(13, Face::Regular, RgbFromBytes(160, 170, 190)));
+    TextStyle hint = Heading(20, {1, 1, 1}, RgbFromBytes(150, 200, 255), RgbFromBytes(40, 100, 255), 556);
+    type.Draw(canvas, "Shoot them before they land!", {400, 556}, hint);
 }
 
-void drawGetReadySlide(Canvas& canvas, Typesetter& type) {
-    drawScene(canvas, {303, rgb8(6, 4, 20), rgb8(30, 8, 20), rgb8(120, 40, 60), rgb8(200, 110, 40), {105, 55}, 95,
-                       rgb8(230, 190, 140), rgb8(110, 60, 40), rgb8(255, 170, 100)});
+void DrawGetReadySlide(Canvas& canvas, Typesetter& type) {
+    DrawScene(canvas, {303,
+                       RgbFromBytes(6, 4, 20),
+                       RgbFromBytes(30, 8, 20),
+                       RgbFromBytes(120, 40, 60),
+                       RgbFromBytes(200, 110, 40),
+                       {105, 55},
+                       95,
+                       RgbFromBytes(230, 190, 140),
+                       RgbFromBytes(110, 60, 40),
+                       RgbFromBytes(255, 170, 100)});
     const float y = 150;
-    type.draw(canvas, "GET READY", {400, y}, heading(110, rgb8(255, 250, 220), rgb8(255, 120, 20), rgb8(255, 80, 10), y));
-    TextStyle subtitle = heading(24, {1, 1, 1}, rgb8(255, 210, 160), rgb8(255, 120, 40), 290);
-    type.draw(canvas, "The saucers are coming. Good luck, pilot!", {400, 290}, subtitle);
-    place(canvas, {340, 360}, 3, [](Canvas& c) { drawShip(c, true); });
+    type.Draw(canvas, "GET READY", {400, y},
+              Heading(110, RgbFromBytes(255, 250, 220), RgbFromBytes(255, 120, 20), RgbFromBytes(255, 80, 10), y));
+    TextStyle subtitle = Heading(24, {1, 1, 1}, RgbFromBytes(255, 210, 160), RgbFromBytes(255, 120, 40), 290);
+    type.Draw(canvas, "The saucers are coming. Good luck, pilot!", {400, 290}, subtitle);
+    Place(canvas, {340, 360}, 3, [](Canvas& c) { DrawShip(c, true); });
 }
 
 }  // namespace artgen

@@ -9,9 +9,9 @@ namespace artgen {
 constexpr int kSlideWidth = 800, kSlideHeight = 600;
 constexpr int kTaglineWidth = 200, kTaglineHeight = 60;
 
-void drawTitleSlide(Canvas& canvas, Typesetter& type);
-void drawTagline(Canvas& canvas, Typesetter& type);
-void drawHowToPlaySlide(Canvas& canvas, Typesetter& type);
-void drawGetReadySlide(Canvas& canvas, Typesetter& type);
+void DrawTitleSlide(Canvas& canvas, Typesetter& type);
+void DrawTagline(Canvas& canvas, Typesetter& type);
+void DrawHowToPlaySlide(Canvas& canvas, Typesetter& type);
+void DrawGetReadySlide(Canvas& canvas, Typesetter& type);
 
 }  // namespace artgen

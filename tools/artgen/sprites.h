@@ -18,10 +18,10 @@ constexpr int kExplosionShownWidth = 120, kExplosionShownHeight = 90;
 enum class SaucerKind { Slow, Fast };
 enum class PowerUp { Bomb, ExtraGuns, RapidFire };
 
-void drawShip(Canvas& canvas, bool enginesFiring);
-void drawSaucer(Canvas& canvas, SaucerKind kind);
-void drawExplosion(Canvas& canvas);
-void drawPowerUp(Canvas& canvas, PowerUp kind);
-void drawNapalm(Canvas& canvas);
+void DrawShip(Canvas& canvas, bool enginesFiring);
+void DrawSaucer(Canvas& canvas, SaucerKind kind);
+void DrawExplosion(Canvas& canvas);
+void DrawPowerUp(Canvas& canvas, PowerUp kind);
+void DrawNapalm(Canvas& canvas);
 
 }  // namespace artgen

@@ -17,7 +17,7 @@ enum class Align { Left, Centre, Right };
 struct TextStyle {
     Face face = Face::Bold;
     float size = 20;  // line height in local units
-    Paint fill = solid({1, 1, 1});
+    Paint fill = Solid({1, 1, 1});
     Rgb glow;  // black leaves the glow out
     float glowRadius = 0;
     float shadowOpacity = 0;  // dark halo that keeps text readable over bright scenery
@@ -33,11 +33,11 @@ public:
 
     // Draws one line with `anchor` at the top of the line box, on the left,
     // centre or right according to the style. Returns the width in local units.
-    float draw(Canvas& canvas, const std::string& text, Point anchor, const TextStyle& style);
+    float Draw(Canvas& canvas, const std::string& text, Point anchor, const TextStyle& style);
 
 private:
-    TTF_Font* font(Face face, int pixelSize);
-    Mask render(Face face, int pixelSize, const std::string& text, int padding);
+    TTF_Font* Font(Face face, int pixelSize);
+    Mask Render(Face face, int pixelSize, const std::string& text, int padding);
 
     std::map<Face, std::string> files_;
     std::map<std::pair<Face, int>, TTF_Font*> fonts_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data_path.h"
 #include "fields.h"
 #include "headless.h"
 #include "headless_sound.h"
@@ -160,9 +161,14 @@ void TakeHeadlessSounds(std::vector<std::string>* samples, std::vector<std::stri
     headless::ClearSoundLog();
 }
 
-int Fail(const std::string& why) {
+// A mistake in what the tool was given ends it with 2; a tool installed
+// without the game's data ends with the game's own failure status.
+constexpr int kMistake = 2;
+constexpr int kNotInstalled = 255;
+
+int Fail(const std::string& why, int status = kMistake) {
     std::fprintf(stderr, "orvane-replay: %s\n", why.c_str());
-    return 2;
+    return status;
 }
 
 }  // namespace
@@ -174,15 +180,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane-replay: %s\n%s", why.c_str(), kUsage);
         return 2;
     }
+#ifdef ORVANE_DATA_DIR
+    // Installed beside the game, the tool finds the game's data where the game does.
+    headless::SetDataDirectories(ProgramDataDirectories(ORVANE_DATA_DIR));
+#endif
+    if (!GameDataFound(&why)) return Fail(why, kNotInstalled);
     std::unique_ptr<TapePlayer> player;
     if (!options.script.empty()) {
         // Checked whole first, so that a bad line is refused before anything is written.
         if (!CheckScriptFile(options.script, &why) || !g_replay.script.Open(options.script, &why)) return Fail(why);
     } else {
-        std::string note;
-        player = OpenPlayback(options.recording, false, &why, &note);
+        std::vector<std::string> notes;
+        player = OpenPlayback(options.recording, false, &why, &notes);
         if (!player) return Fail(why);
-        if (!note.empty()) std::fprintf(stderr, "orvane-replay: %s\n", note.c_str());
+        for (const std::string& line : notes) std::fprintf(stderr, "orvane-replay: %s\n", line.c_str());
     }
     OutputFile trace;
     if (!options.trace.empty()) {

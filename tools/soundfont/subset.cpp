@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -76,8 +76,8 @@ std::map<std::string, Bytes> SubChunks(const Bytes& b, size_t at, size_t end) {
 struct Table {
     const Bytes* bytes;
     size_t size;
-    size_t count() const { return bytes->size() / size; }
-    size_t at(size_t i) const { return i * size; }
+    size_t Count() const { return bytes->size() / size; }
+    size_t At(size_t i) const { return i * size; }
 };
 
 struct Range {
@@ -96,8 +96,8 @@ std::vector<Zone> Zones(const Bytes& bags, const Bytes& generators, size_t first
                         uint16_t linkOperator) {
     std::vector<Zone> zones;
     for (size_t bag = firstBag; bag < endBag; ++bag) {
-        Zone zone{Le16(bags, bag * 4), Le16(bags, bag * 4 + 4), Le16(bags, bag * 4 + 2), Le16(bags, bag * 4 + 6),
-                  {}, {}, -1};
+        Zone zone{
+            Le16(bags, bag * 4), Le16(bags, bag * 4 + 4), Le16(bags, bag * 4 + 2), Le16(bags, bag * 4 + 6), {}, {}, -1};
         for (size_t g = zone.firstGenerator; g < zone.endGenerator; ++g) {
             uint32_t op = Le16(generators, g * 4);
             if (op == kKeyRange) zone.keys = {generators[g * 4 + 2], generators[g * 4 + 3]};
@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
         int index = int(newShdr.size() / 46);
         keepRecord(&newShdr, shdr, at, 46);
         uint32_t shift = newStart - start;
-        for (size_t field : {20, 24, 28, 32}) Put32(&newShdr, size_t(index) * 46 + field, Le32(shdr, at + field) + shift);
+        for (size_t field : {20, 24, 28, 32})
+            Put32(&newShdr, size_t(index) * 46 + field, Le32(shdr, at + field) + shift);
         sampleIndex[sample] = index;
         return index;
     };
@@ -233,8 +234,8 @@ int main(int argc, char** argv) {
     };
 
     Table presets{&phdr, 38};
-    for (size_t p = 0; p + 1 < presets.count(); ++p) {
-        size_t at = presets.at(p);
+    for (size_t p = 0; p + 1 < presets.Count(); ++p) {
+        size_t at = presets.At(p);
         int program = int(Le16(phdr, at + 20)), bank = int(Le16(phdr, at + 22));
         auto played = notes.find({bank, program});
         if (played == notes.end()) continue;

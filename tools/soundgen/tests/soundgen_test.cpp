@@ -2,44 +2,33 @@
 // cut-off notes, clipping, clicks, a song too short to loop) and that the
 // output never changes from one run to the next.
 
-#include "composer.hpp"
-#include "effects.hpp"
-#include "midi.hpp"
-#include "songs.hpp"
-#include "wav.hpp"
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "composer.h"
+#include "effects.h"
+#include "midi.h"
+#include "songs.h"
+#include "wav.h"
+
 namespace {
 
-int failures = 0;
-
-void check(bool condition, const std::string& what)
-{
-    if (!condition) {
-        std::cerr << "FAIL: " << what << '\n';
-        ++failures;
-    }
-}
-
-std::uint32_t readBe(const std::vector<unsigned char>& data, std::size_t at, int bytes)
-{
+std::uint32_t ReadBe(const std::vector<unsigned char>& data, std::size_t at, int bytes) {
     std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | data[at + static_cast<std::size_t>(i)];
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | data[at + static_cast<std::size_t>(i)];
     return value;
 }
 
-std::uint32_t readVarLen(const std::vector<unsigned char>& data, std::size_t& at)
-{
+std::uint32_t ReadVarLen(const std::vector<unsigned char>& data, std::size_t& at) {
     std::uint32_t value = 0;
     unsigned char b = 0;
     do {
@@ -60,23 +49,22 @@ struct SongFacts {
 
 // Reads back a written file the way a player would, tracking sounding notes
 // per channel and pitch.
-SongFacts readSong(const std::vector<unsigned char>& data)
-{
+SongFacts ReadSong(const std::vector<unsigned char>& data) {
     SongFacts facts;
-    facts.format = static_cast<int>(readBe(data, 8, 2));
-    facts.tracks = static_cast<int>(readBe(data, 10, 2));
+    facts.format = static_cast<int>(ReadBe(data, 8, 2));
+    facts.tracks = static_cast<int>(ReadBe(data, 10, 2));
     std::size_t at = 14;
     for (int t = 0; t < facts.tracks; ++t) {
-        const std::size_t end = at + 8 + readBe(data, at + 4, 4);
+        const std::size_t end = at + 8 + ReadBe(data, at + 4, 4);
         at += 8;
         std::uint32_t tick = 0;
-        std::map<int, std::uint32_t> sounding; // channel * 128 + pitch -> start tick
+        std::map<int, std::uint32_t> sounding;  // channel * 128 + pitch -> start tick
         while (at < end) {
-            tick += readVarLen(data, at);
+            tick += ReadVarLen(data, at);
             const unsigned char status = data[at++];
             if (status == 0xFF) {
                 const unsigned char type = data[at++];
-                const std::uint32_t length = readVarLen(data, at);
+                const std::uint32_t length = ReadVarLen(data, at);
                 facts.hasTempo = facts.hasTempo || type == 0x51;
                 at += length;
                 continue;
@@ -109,68 +97,59 @@ SongFacts readSong(const std::vector<unsigned char>& data)
     return facts;
 }
 
-std::vector<unsigned char> readFile(const std::filesystem::path& path)
-{
+std::vector<unsigned char> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void checkSongs(const std::filesystem::path& dir)
-{
-    for (const Song& song : allSongs()) {
+}  // namespace
+
+TEST(SoundgenTest, EverySongIsWholeAndTheSameWhenWrittenAgain) {
+    // A directory of this run's own: other runs of the tests may be writing theirs.
+    std::string dirTemplate = ::testing::TempDir() + "orvane-soundgen.XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
+    const std::filesystem::path dir = dirTemplate;
+    for (const Song& song : AllSongs()) {
+        SCOPED_TRACE(song.file);
         const std::filesystem::path path = dir / song.file;
-        check(writeMidiFile(path.string(), composeSong(song)), song.file + " written");
-        const std::vector<unsigned char> bytes = readFile(path);
-        SongFacts facts = readSong(bytes);
+        ASSERT_TRUE(WriteMidiFile(path.string(), ComposeSong(song)));
+        const std::vector<unsigned char> bytes = ReadFile(path);
+        SongFacts facts = ReadSong(bytes);
 
-        check(facts.format == 1 && facts.tracks >= 5, song.file + ": format 1 with several tracks");
-        check(facts.hasTempo, song.file + ": tempo event");
-        const double seconds = songSeconds(song);
-        check(seconds >= 60.0 && seconds <= 180.0, song.file + ": one to three minutes long");
+        EXPECT_EQ(facts.format, 1);
+        EXPECT_GE(facts.tracks, 5) << "several tracks";
+        EXPECT_TRUE(facts.hasTempo) << "a tempo event";
+        const double seconds = SongSeconds(song);
+        EXPECT_TRUE(seconds >= 60.0 && seconds <= 180.0) << "one to three minutes long: " << seconds << " s";
         for (int channel : {0, 2, 3, 4, 9})
-            check(facts.notesPerChannel[channel] > 0 && facts.programSet[channel],
-                  song.file + ": channel " + std::to_string(channel) + " has an instrument and plays");
-        for (const std::string& problem : facts.problems)
-            check(false, song.file + ": " + problem);
+            EXPECT_TRUE(facts.notesPerChannel[channel] > 0 && facts.programSet[channel])
+                << "channel " << channel << " has an instrument and plays";
+        for (const std::string& problem : facts.problems) ADD_FAILURE() << problem;
 
-        check(writeMidiFile(path.string(), composeSong(song)) && readFile(path) == bytes,
-              song.file + ": identical when generated again");
+        EXPECT_TRUE(WriteMidiFile(path.string(), ComposeSong(song)) && ReadFile(path) == bytes)
+            << "identical when generated again";
     }
+    std::filesystem::remove_all(dir);
 }
 
-void checkEffects()
-{
+TEST(SoundgenTest, EveryEffectIsLoudWithoutClippingOrClicksAndTheSameWhenMadeAgain) {
     const struct {
         const char* name;
         std::vector<double> (*make)();
         double minSeconds, maxSeconds;
-    } effects[] = {{"explode", makeSaucerExplosion, 0.6, 1.0},
-                   {"bombexplode", makeSuperBombExplosion, 2.0, 3.0},
-                   {"gotbomb", makeBombPickupChime, 0.4, 0.7}};
+    } effects[] = {{"explode", MakeSaucerExplosion, 0.6, 1.0},
+                   {"bombexplode", MakeSuperBombExplosion, 2.0, 3.0},
+                   {"gotbomb", MakeBombPickupChime, 0.4, 0.7}};
     for (const auto& effect : effects) {
+        SCOPED_TRACE(effect.name);
         const std::vector<double> samples = effect.make();
         const double seconds = static_cast<double>(samples.size()) / kSampleRate;
-        check(seconds >= effect.minSeconds && seconds <= effect.maxSeconds, std::string(effect.name) + ": length");
+        EXPECT_TRUE(seconds >= effect.minSeconds && seconds <= effect.maxSeconds) << "length " << seconds << " s";
         double peak = 0.0;
-        for (double s : samples)
-            peak = std::max(peak, std::fabs(s));
-        check(peak > 0.5 && peak < 0.95, std::string(effect.name) + ": loud but below full scale");
-        check(std::fabs(samples.front()) < 1e-3 && std::fabs(samples.back()) < 1e-3,
-              std::string(effect.name) + ": starts and ends silent, so no click");
-        check(effect.make() == samples, std::string(effect.name) + ": identical when generated again");
+        for (double s : samples) peak = std::max(peak, std::fabs(s));
+        EXPECT_TRUE(peak > 0.5 && peak < 0.95) << "loud but below full scale: peak " << peak;
+        EXPECT_TRUE(std::fabs(samples.front()) < 1e-3 && std::fabs(samples.back()) < 1e-3)
+            << "starts and ends silent, so no click";
+        EXPECT_TRUE(effect.make() == samples) << "identical when generated again";
     }
-}
-
-} // namespace
-
-int main()
-{
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orvane-soundgen-test";
-    std::filesystem::create_directories(dir);
-    checkSongs(dir);
-    checkEffects();
-    std::filesystem::remove_all(dir);
-    if (failures == 0)
-        std::cout << "all soundgen checks passed\n";
-    return failures == 0 ? 0 : 1;
 }

@@ -5,4 +5,4 @@
 constexpr int kSampleRate = 44100;
 
 // Writes mono 16-bit PCM; samples are expected in [-1, 1].
-bool writeWav(const std::string& path, const std::vector<double>& samples);
+bool WriteWav(const std::string& path, const std::vector<double>& samples);

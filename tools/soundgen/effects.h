@@ -3,6 +3,6 @@
 
 // Each returns mono samples at kSampleRate, normalised below full scale and
 // faded at both ends so the game can start and cut them without a click.
-std::vector<double> makeSaucerExplosion();
-std::vector<double> makeSuperBombExplosion();
-std::vector<double> makeBombPickupChime();
+std::vector<double> MakeSaucerExplosion();
+std::vector<double> MakeSuperBombExplosion();
+std::vector<double> MakeBombPickupChime();

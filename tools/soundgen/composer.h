@@ -1,10 +1,10 @@
 #pragma once
-#include "midi.hpp"
-
 #include <array>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "midi.h"
 
 // Songs are written as data on a sixteenth-note grid, one bar = 16 steps.
 //
@@ -44,33 +44,33 @@ using DrumPattern = std::vector<DrumLane>;
 struct Section {
     std::string progression;
     int repeats;
-    std::string melody; // motif names, one per bar; spaces split phrases, '_' is a silent bar
+    std::string melody;  // motif names, one per bar; spaces split phrases, '_' is a silent bar
     Harmony harmony;
-    std::string bass;   // empty: bass tacet
-    std::string comp;   // empty: comp tacet
+    std::string bass;  // empty: bass tacet
+    std::string comp;  // empty: comp tacet
     bool pad;
-    const DrumPattern* drums; // null: drums tacet
-    const DrumPattern* fill;  // replaces the drums in the section's last bar
-    int lift = 0;             // scale steps the melody's home moves up, to lift a chorus
+    const DrumPattern* drums;  // null: drums tacet
+    const DrumPattern* fill;   // replaces the drums in the section's last bar
+    int lift = 0;              // scale steps the melody's home moves up, to lift a chorus
 };
 
 struct Song {
     std::string file;
     std::string title;
     int bpm;
-    int tonic; // pitch that scale degree 0 sits on
+    int tonic;  // pitch that scale degree 0 sits on
     std::array<int, 7> scale;
     bool minorKey;
-    int swing; // ticks the off-beat eighth is played late
+    int swing;  // ticks the off-beat eighth is played late
     Voice lead, lead2, comp, pad, bass;
     CompStyle compStyle;
     int melodyLow, melodyHigh;
-    int melodyHome; // scale degree every phrase starts from
+    int melodyHome;  // scale degree every phrase starts from
     std::map<char, std::string> motifs;
     std::vector<Section> sections;
 };
 
-std::vector<MidiTrack> composeSong(const Song& song);
+std::vector<MidiTrack> ComposeSong(const Song& song);
 
 // Length of the song in seconds, for reporting.
-double songSeconds(const Song& song);
+double SongSeconds(const Song& song);

@@ -1,15 +1,14 @@
-#include "effects.hpp"
-#include "midi.hpp"
-#include "songs.hpp"
-#include "wav.hpp"
-
 #include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
-int main(int argc, char** argv)
-{
+#include "effects.h"
+#include "midi.h"
+#include "songs.h"
+#include "wav.h"
+
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::cerr << "usage: orvane-soundgen OUTDIR\n";
         return 2;
@@ -29,16 +28,16 @@ int main(int argc, char** argv)
         const struct {
             const char* file;
             std::vector<double> (*make)();
-        } effects[] = {{"explode.wav", makeSaucerExplosion},
-                       {"bombexplode.wav", makeSuperBombExplosion},
-                       {"gotbomb.wav", makeBombPickupChime}};
+        } effects[] = {{"explode.wav", MakeSaucerExplosion},
+                       {"bombexplode.wav", MakeSuperBombExplosion},
+                       {"gotbomb.wav", MakeBombPickupChime}};
         for (const auto& effect : effects) {
             const auto path = soundDir / effect.file;
-            report(path, writeWav(path.string(), effect.make()));
+            report(path, WriteWav(path.string(), effect.make()));
         }
-        for (const Song& song : allSongs()) {
+        for (const Song& song : AllSongs()) {
             const auto path = soundDir / song.file;
-            report(path, writeMidiFile(path.string(), composeSong(song)));
+            report(path, WriteMidiFile(path.string(), ComposeSong(song)));
         }
         return ok ? 0 : 1;
     } catch (const std::exception& e) {

@@ -1,0 +1,6 @@
+#pragma once
+#include <vector>
+
+#include "composer.h"
+
+const std::vector<Song>& AllSongs();

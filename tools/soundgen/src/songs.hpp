@@ -1,6 +1,0 @@
-#pragma once
-#include "composer.hpp"
-
-#include <vector>
-
-const std::vector<Song>& allSongs();
