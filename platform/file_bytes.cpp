@@ -3,7 +3,22 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string.h>
 #include <unistd.h>
+
+namespace {
+
+// Why a file that is not a regular one is refused, naming what it is.
+std::string NotRegular(mode_t mode) {
+    const char* kind = S_ISDIR(mode)                    ? "a directory, "
+                       : S_ISFIFO(mode)                 ? "a FIFO, "
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device, "
+                       : S_ISSOCK(mode)                 ? "a socket, "
+                                                        : "";
+    return std::string("it is ") + kind + "not a regular file";
+}
+
+}  // namespace
 
 DataFile::~DataFile() {
     if (fd_ >= 0) close(fd_);
@@ -13,17 +28,17 @@ bool DataFile::Open(const std::string& path, uint64_t maxBytes, std::string* why
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
-        *why = "the file can't be opened";
+        *why = std::string("the file can't be opened: ") + strerror(errno);
         return false;
     }
     struct stat info;
     if (fstat(fd_, &info) != 0) {
-        *why = "the file can't be read";
+        *why = std::string("the file can't be read: ") + strerror(errno);
         return false;
     }
     // A FIFO or a device would block or never end.
     if (!S_ISREG(info.st_mode)) {
-        *why = "it is not a regular file";
+        *why = NotRegular(info.st_mode);
         return false;
     }
     if (uint64_t(info.st_size) > maxBytes) {
@@ -45,7 +60,7 @@ bool DataFile::ReadAt(uint64_t offset, uint8_t* into, size_t count, size_t* got,
         ssize_t read = pread(fd_, into + filled, count - filled, off_t(offset + filled));
         if (read < 0 && errno == EINTR) continue;
         if (read < 0) {
-            *why = "the file can't be read";
+            *why = std::string("the file can't be read: ") + strerror(errno);
             return false;
         }
         if (read == 0) break;

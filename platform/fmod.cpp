@@ -9,6 +9,7 @@
 #include "host.h"
 #include "host_sound.h"
 #include "sound_files.h"
+#include "text_fields.h"
 
 // The handles the game holds. A record outlives the output it was loaded into,
 // with id 0, so a handle kept past FSOUND_Close stays safe to pass back.
@@ -78,7 +79,7 @@ host::SoundId LoadFile(const char* name, ReadFile read, CheckBytes check, LoadBy
     std::vector<uint8_t> bytes;
     host::SoundId id = 0;
     if (read(path, &bytes, &why) && check(bytes, &why)) id = (*Library().output.*load)(path, bytes, &why);
-    if (id == 0) host::ReportProblem("cannot load sound file " + path + ": " + why);
+    if (id == 0) host::ReportProblem("cannot load sound file " + ShownName(path) + ": " + why);
     return id;
 }
 

@@ -2,15 +2,12 @@
 
 #include <dinput.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
+#include <limits>
 
 namespace {
-
-constexpr size_t kQuotedBytes = 80;
 
 const struct {
     const char* name;
@@ -41,41 +38,6 @@ std::string ReadKey(const std::string& name, int* code) {
 
 }  // namespace
 
-std::string QuoteField(const std::string& field) {
-    std::string quoted = "'";
-    for (size_t i = 0; i < field.size() && i < kQuotedBytes; ++i) {
-        unsigned char byte = static_cast<unsigned char>(field[i]);
-        if (byte == 0) {
-            quoted += "\\0";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            quoted += escaped;
-        } else {
-            quoted += char(byte);
-        }
-    }
-    if (field.size() > kQuotedBytes) quoted += "...";
-    return quoted + "'";
-}
-
-bool ParseInteger(const std::string& text, bool allowSign, int base, long long low, long long high,
-                  long long* value) {
-    if (text.empty()) return false;
-    size_t digitsFrom = (allowSign && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-    if (digitsFrom == text.size()) return false;
-    for (size_t i = digitsFrom; i < text.size(); ++i) {
-        bool digit = base == 16 ? std::isxdigit(static_cast<unsigned char>(text[i]))
-                                : std::isdigit(static_cast<unsigned char>(text[i]));
-        if (!digit) return false;
-    }
-    errno = 0;
-    long long parsed = std::strtoll(text.c_str(), nullptr, base);
-    if (errno == ERANGE || parsed < low || parsed > high) return false;
-    *value = parsed;
-    return true;
-}
-
 std::string ReadButtons(const std::string& field, unsigned* buttons) {
     *buttons = 0;
     if (field == "-") return "";
@@ -86,6 +48,22 @@ std::string ReadButtons(const std::string& field, unsigned* buttons) {
         if (bit == 0) return "buttons must be '-' or the letters L and R, not " + QuoteField(field);
         if (*buttons & bit) return "button " + std::string(1, letter) + " is given twice in " + QuoteField(field);
         *buttons |= bit;
+    }
+    return "";
+}
+
+std::string ReadMotion(const std::string& dxField, const std::string& dyField, int32_t* dx, int32_t* dy) {
+    const struct {
+        const char* name;
+        const std::string& field;
+        int32_t* value;
+    } axes[] = {{"dx", dxField, dx}, {"dy", dyField, dy}};
+    for (const auto& axis : axes) {
+        long long value = 0;
+        if (!ParseInteger(axis.field, true, 10, std::numeric_limits<int32_t>::min(),
+                          std::numeric_limits<int32_t>::max(), &value))
+            return std::string(axis.name) + " must be a signed 32-bit whole number, not " + QuoteField(axis.field);
+        *axis.value = int32_t(value);
     }
     return "";
 }
@@ -101,13 +79,15 @@ std::string ReadKeys(const std::string& field, std::vector<int>* keys) {
     keys->clear();
     if (field == "-") return "";
     std::string name;
-    std::istringstream names(field + ",");
-    while (std::getline(names, name, ',')) {
+    for (size_t from = 0; from <= field.size();) {
+        size_t comma = std::min(field.find(',', from), field.size());
+        name.assign(field, from, comma - from);
         if (name.empty()) return "empty key name in " + QuoteField(field);
         int code = 0;
         std::string why = ReadKey(name, &code);
         if (!why.empty()) return why;
         keys->push_back(code);
+        from = comma + 1;
     }
     return "";
 }
@@ -126,10 +106,18 @@ std::string KeysField(const std::vector<int>& keys) {
     return field.empty() ? "-" : field;
 }
 
-std::vector<std::string> SplitFields(const std::string& line) {
+void SplitFields(const std::string& line, std::vector<std::string>* fields) {
+    fields->clear();
+    // The blanks of the C locale, tested inline: a long recording is mostly blanks and digits.
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     // A '#' never appears inside a field, so everything from one on is a comment.
-    std::istringstream in(line.substr(0, line.find('#')));
-    std::vector<std::string> fields;
-    for (std::string field; in >> field;) fields.push_back(field);
-    return fields;
+    size_t end = std::min(line.find('#'), line.size());
+    size_t at = 0;
+    for (;;) {
+        while (at < end && blank(line[at])) ++at;
+        if (at == end) return;
+        size_t from = at;
+        while (at < end && !blank(line[at])) ++at;
+        fields->emplace_back(line, from, at - from);
+    }
 }

@@ -118,22 +118,53 @@ bool SessionWatcher::Finish(int exitCode) {
     return whole;
 }
 
-TapePlayer::TapePlayer(Tape tape, bool paced) : tape_(std::move(tape)), paced_(paced) {}
+std::unique_ptr<TapePlayer> OpenPlayback(const std::string& path, bool paced, std::string* error,
+                                         std::vector<std::string>* notes) {
+    notes->clear();
+    std::string note;
+    if (!CheckTapeFile(path, error, &note)) return nullptr;
+    auto reader = std::make_unique<TapeReader>();
+    if (!reader->Open(path, error)) return nullptr;
+    for (const std::string& line : {note, TapeVersionNote(*reader)})
+        if (!line.empty()) notes->push_back(line);
+    return std::make_unique<TapePlayer>(std::move(reader), paced);
+}
+
+TapePlayer::TapePlayer(std::unique_ptr<TapeReader> tape, bool paced) : tape_(std::move(tape)), paced_(paced) {}
+
+const TapeRecord* TapePlayer::Peek() {
+    if (over_) return nullptr;
+    if (!nextRead_) {
+        std::string error;
+        if (!tape_->Next(&next_, &error)) {
+            // A recording checked before the playback may still change on disk while it plays.
+            if (mismatch_.empty()) mismatch_ = error;
+            over_ = true;
+            return nullptr;
+        }
+        nextRead_ = true;
+    }
+    return &next_;
+}
 
 const TapeRecord* TapePlayer::Take(TapeRecord::Kind kind, const char* what) {
-    if (over_ || next_ == tape_.records.size()) {
-        over_ = true;
-        return nullptr;
-    }
-    const TapeRecord& record = tape_.records[next_];
-    if (record.kind != kind) {
-        mismatch_ = tape_.name + ":" + std::to_string(record.line) + ": the game read " + what +
+    const TapeRecord* record = Peek();
+    if (record == nullptr) return nullptr;
+    if (record->kind != kind) {
+        mismatch_ = tape_->Name() + ":" + std::to_string(record->line) + ": the game read " + what +
                     " here; the recording was made by a game that did not";
         over_ = true;
         return nullptr;
     }
-    ++next_;
-    return &record;
+    nextRead_ = false;
+    return record;
+}
+
+bool TapePlayer::TakeLost() {
+    const TapeRecord* record = Peek();
+    if (record == nullptr || record->kind != TapeRecord::Kind::Lost) return false;
+    nextRead_ = false;
+    return true;
 }
 
 uint32_t TapePlayer::Clock() {
@@ -150,10 +181,7 @@ uint32_t TapePlayer::Clock() {
 
 bool TapePlayer::Keyboard(uint8_t keys[256]) {
     std::memset(keys, 0, 256);
-    if (!over_ && next_ < tape_.records.size() && tape_.records[next_].kind == TapeRecord::Kind::Lost) {
-        ++next_;
-        return false;
-    }
+    if (TakeLost()) return false;
     const TapeRecord* record = Take(TapeRecord::Kind::Keys, "the keyboard");
     if (record != nullptr) {
         for (int code : record->keys) keys[code & 0xFF] = 0x80;
@@ -166,10 +194,7 @@ bool TapePlayer::Keyboard(uint8_t keys[256]) {
 
 bool TapePlayer::Mouse(seam::MouseState* mouse) {
     *mouse = seam::MouseState();
-    if (!over_ && next_ < tape_.records.size() && tape_.records[next_].kind == TapeRecord::Kind::Lost) {
-        ++next_;
-        return false;
-    }
+    if (TakeLost()) return false;
     const TapeRecord* record = Take(TapeRecord::Kind::Mouse, "the mouse");
     if (record == nullptr) return true;
     mouse->dx = record->dx;

@@ -63,12 +63,23 @@ private:
 // still, the mouse rests and Escape is held, so the game ends as a player
 // ends it. Paced, it keeps to the recorded speed on the host's clock, and the
 // player's own Escape ends the playback early.
+class TapePlayer;
+
+// A recording checked through to its end, then opened from its start for a
+// player: null with "FILE:LINE: what is wrong" when it is damaged anywhere, so
+// that a bad file is refused before the game starts. *notes gets a line each
+// for how it ends without its end line (TapeReader::Note) and for the other
+// game version that made it (TapeVersionNote).
+std::unique_ptr<TapePlayer> OpenPlayback(const std::string& path, bool paced, std::string* error,
+                                         std::vector<std::string>* notes);
+
 class TapePlayer : public seam::Source {
 public:
-    TapePlayer(Tape tape, bool paced);
+    TapePlayer(std::unique_ptr<TapeReader> tape, bool paced);
 
     // When the game asked for a reading the recording does not have at that
-    // place, "FILE:LINE: what" of the first such place.
+    // place, or the recording turned out damaged there, "FILE:LINE: what" of
+    // the first such place. The playback ends there as it ends past the end.
     const std::string& Mismatch() const { return mismatch_; }
 
     uint32_t Clock() override;
@@ -76,14 +87,20 @@ public:
     bool Mouse(seam::MouseState* mouse) override;
 
 private:
+    // The record the game reads next, read from the recording when needed;
+    // null past the end or on damage.
+    const TapeRecord* Peek();
     // The next record if it is of the kind asked for; null past the end or on a mismatch.
     const TapeRecord* Take(TapeRecord::Kind kind, const char* what);
+    // Takes a lost line where there is one: the read fails there.
+    bool TakeLost();
     void KeepPace();
     bool PlayerPressedEscape();
 
-    Tape tape_;
+    std::unique_ptr<TapeReader> tape_;
     bool paced_;
-    size_t next_ = 0;
+    TapeRecord next_;
+    bool nextRead_ = false;
     bool over_ = false;
     uint32_t lastClock_ = 0;
     bool started_ = false;

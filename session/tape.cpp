@@ -3,24 +3,10 @@
 #include <limits>
 
 #include "fields.h"
-#include "file_bytes.h"
 
 namespace {
 
 constexpr const char* kMagic = "orvane-recording";
-// Hours of play; anything larger is not a recording this game made.
-constexpr uint64_t kMaxTapeBytes = 512ull * 1024 * 1024;
-
-struct LineReader {
-    const std::string& name;
-    Tape* tape;
-    std::string* error;
-
-    bool Fail(int line, const std::string& why) {
-        *error = name + ":" + std::to_string(line) + ": " + why;
-        return false;
-    }
-};
 
 std::string ReadClock(const std::vector<std::string>& fields, TapeRecord* record) {
     long long value = 0;
@@ -34,18 +20,9 @@ std::string ReadClock(const std::vector<std::string>& fields, TapeRecord* record
 
 std::string ReadMouse(const std::vector<std::string>& fields, TapeRecord* record) {
     if (fields.size() != 4) return "a mouse line is 'mouse <dx> <dy> <buttons>'";
-    long long value = 0;
-    int32_t* const motion[] = {&record->dx, &record->dy};
-    for (int axis = 0; axis < 2; ++axis) {
-        const std::string& field = fields[size_t(axis) + 1];
-        if (!ParseInteger(field, true, 10, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
-                          &value))
-            return std::string(axis == 0 ? "dx" : "dy") + " must be a signed 32-bit whole number, not " +
-                   QuoteField(field);
-        *motion[axis] = int32_t(value);
-    }
     record->kind = TapeRecord::Kind::Mouse;
-    return ReadButtons(fields[3], &record->buttons);
+    std::string why = ReadMotion(fields[1], fields[2], &record->dx, &record->dy);
+    return why.empty() ? ReadButtons(fields[3], &record->buttons) : why;
 }
 
 std::string ReadRecord(const std::vector<std::string>& fields, TapeRecord* record) {
@@ -65,101 +42,136 @@ std::string ReadRecord(const std::vector<std::string>& fields, TapeRecord* recor
     return "unknown line " + QuoteField(word) + " (clock, keys, mouse, lost or end)";
 }
 
-// The order the game reads its devices in: the keyboard, then the mouse; a
-// failed read ends the game.
-std::string CheckOrder(const Tape& tape, const TapeRecord& record) {
-    using Kind = TapeRecord::Kind;
-    const TapeRecord* previous = tape.records.empty() ? nullptr : &tape.records.back();
-    bool afterKeys = previous != nullptr && previous->kind == Kind::Keys;
-    if (previous != nullptr && previous->kind == Kind::Lost) return "nothing but the end follows a lost line";
-    if (record.kind == Kind::Mouse && !afterKeys) return "a mouse line comes right after a keys line";
-    if (afterKeys && record.kind != Kind::Mouse && record.kind != Kind::Lost)
-        return "a keys line is followed by its mouse line";
-    return "";
-}
-
 }  // namespace
 
-bool ParseTape(const std::string& text, const std::string& name, Tape* tape, std::string* error, std::string* note) {
-    note->clear();
-    Tape parsed;
-    parsed.name = name;
-    LineReader reader{name, &parsed, error};
-    enum class Expect { Magic, Game, Records, Nothing } expect = Expect::Magic;
-    size_t start = 0;
-    for (int number = 1; start < text.size(); ++number) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos && expect != Expect::Magic && expect != Expect::Game) {
-            // The game writes whole lines; a line without its end was cut off.
-            *note = name + ":" + std::to_string(number) + ": the recording is cut off here; it plays up to this line";
-            break;
+bool TapeReader::Open(const std::string& path, std::string* error) {
+    return lines_.Open(path, error) && ReadHeader(error);
+}
+
+bool TapeReader::OpenBytes(std::string bytes, const std::string& name, std::string* error) {
+    lines_.OpenBytes(std::move(bytes), name);
+    return ReadHeader(error);
+}
+
+bool TapeReader::NextFields(std::string* error) {
+    for (;;) {
+        bool terminated = false;
+        if (lines_.Next(&line_, &terminated, error) != TextLines::Got::Line) return false;
+        // The game writes whole lines, and never a NUL byte: past the header
+        // (read for what it is, whole or not), a last line without its end
+        // was cut off, unless it holds what no game wrote.
+        if (!terminated && !gameVersion_.empty()) {
+            if (line_.find('\0') != std::string::npos) {
+                *error = lines_.Report(lines_.Number(), "a NUL byte: the recording is damaged here, not cut off");
+                return false;
+            }
+            note_ = lines_.Report(lines_.Number(), "the recording is cut off here; it plays up to this line");
+            return false;
         }
-        // The header is read for what it is, whole or not.
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        std::vector<std::string> fields = SplitFields(line);
-        if (fields.empty()) continue;
-        if (expect == Expect::Magic) {
-            if (fields[0] != kMagic)
-                return reader.Fail(number, std::string("not an Orvane recording: it does not begin with '") + kMagic +
-                                               " " + std::to_string(kTapeFormatVersion) + "'");
-            long long version = 0;
-            if (fields.size() != 2 || !ParseInteger(fields[1], false, 10, 0, 1000000000, &version))
-                return reader.Fail(number, "the format version must be a whole number, as in '" +
-                                               std::string(kMagic) + " " + std::to_string(kTapeFormatVersion) + "'");
-            if (version != kTapeFormatVersion)
-                return reader.Fail(number, "recording format version " + std::to_string(version) +
-                                               " is unknown; this game reads version " +
-                                               std::to_string(kTapeFormatVersion));
-            expect = Expect::Game;
-            continue;
-        }
-        if (expect == Expect::Game) {
-            if (fields[0] != "game" || fields.size() != 2)
-                return reader.Fail(number, "the second line names the game version that made the recording: 'game <version>'");
-            parsed.gameVersion = fields[1];
-            expect = Expect::Records;
-            continue;
-        }
-        if (expect == Expect::Nothing) return reader.Fail(number, "nothing may follow the end line");
-        if (fields[0] == "end") {
-            long long code = 0;
-            if (fields.size() != 2 || !ParseInteger(fields[1], true, 10, -255, 255, &code))
-                return reader.Fail(number, "an end line is 'end <exit code>'");
-            parsed.ended = true;
-            expect = Expect::Nothing;
-            continue;
-        }
-        TapeRecord record;
-        record.line = number;
-        std::string why = ReadRecord(fields, &record);
-        if (why.empty()) why = CheckOrder(parsed, record);
-        if (!why.empty()) return reader.Fail(number, why);
-        parsed.records.push_back(std::move(record));
+        SplitFields(line_, &fields_);
+        if (!fields_.empty()) return true;
     }
-    if (expect == Expect::Magic)
-        return reader.Fail(1, std::string("not an Orvane recording: it is empty"));
-    if (expect == Expect::Game) return reader.Fail(2, "the recording ends before it names its game version");
-    if (note->empty() && !parsed.ended)
-        *note = name + ": the recording stops without its end line; it plays up to where it stops";
-    *tape = std::move(parsed);
+}
+
+bool TapeReader::ReadHeader(std::string* error) {
+    const std::string magic = std::string(kMagic) + " " + std::to_string(kTapeFormatVersion);
+    if (!NextFields(error)) {
+        if (error->empty()) *error = lines_.Report(1, "not an Orvane recording: it is empty");
+        return false;
+    }
+    uint64_t number = lines_.Number();
+    if (fields_[0] != kMagic) {
+        *error = lines_.Report(number, "not an Orvane recording: it does not begin with '" + magic + "'");
+        return false;
+    }
+    long long version = 0;
+    if (fields_.size() != 2 || !ParseInteger(fields_[1], false, 10, 0, 1000000000, &version)) {
+        *error = lines_.Report(number, "the format version must be a whole number, as in '" + magic + "'");
+        return false;
+    }
+    if (version != kTapeFormatVersion) {
+        *error = lines_.Report(number, "recording format version " + std::to_string(version) +
+                                           " is unknown; this game reads version " +
+                                           std::to_string(kTapeFormatVersion));
+        return false;
+    }
+    if (!NextFields(error)) {
+        if (error->empty())
+            *error = lines_.Report(number + 1, "the recording ends before it names its game version");
+        return false;
+    }
+    if (fields_[0] != "game" || fields_.size() != 2) {
+        *error = lines_.Report(lines_.Number(),
+                               "the second line names the game version that made the recording: 'game <version>'");
+        return false;
+    }
+    gameVersion_ = fields_[1];
     return true;
 }
 
-bool ReadTapeFile(const std::string& path, Tape* tape, std::string* error, std::string* note) {
-    std::vector<uint8_t> bytes;
-    std::string why;
-    if (!ReadWholeFile(path, kMaxTapeBytes, &bytes, &why)) {
-        *error = path + ": " + why;
-        return false;
+bool TapeReader::Next(TapeRecord* record, std::string* error) {
+    using Kind = TapeRecord::Kind;
+    error->clear();
+    while (!over_) {
+        if (!NextFields(error)) {
+            over_ = true;
+            if (error->empty() && note_.empty() && !ended_)
+                note_ = Name() + ": the recording stops without its end line; it plays up to where it stops";
+            return false;
+        }
+        uint64_t number = lines_.Number();
+        std::string why;
+        if (ended_) {
+            why = "nothing may follow the end line";
+        } else if (fields_[0] == "end") {
+            long long code = 0;
+            if (fields_.size() != 2 || !ParseInteger(fields_[1], true, 10, -255, 255, &code))
+                why = "an end line is 'end <exit code>'";
+            ended_ = true;
+        } else {
+            // Field by field, so that its list of keys keeps the room it has: a
+            // long recording is read without an allocation a line.
+            record->line = number;
+            record->clock = 0;
+            record->keys.clear();
+            record->dx = record->dy = 0;
+            record->buttons = 0;
+            why = ReadRecord(fields_, record);
+            // The order the game reads its devices in: the keyboard, then the
+            // mouse; a failed read ends the game.
+            if (why.empty() && afterLost_) why = "nothing but the end follows a lost line";
+            if (why.empty() && record->kind == Kind::Mouse && !afterKeys_)
+                why = "a mouse line comes right after a keys line";
+            if (why.empty() && afterKeys_ && record->kind != Kind::Mouse && record->kind != Kind::Lost)
+                why = "a keys line is followed by its mouse line";
+            if (why.empty()) {
+                afterKeys_ = record->kind == Kind::Keys;
+                afterLost_ = record->kind == Kind::Lost;
+                return true;
+            }
+        }
+        if (!why.empty()) {
+            over_ = true;
+            *error = lines_.Report(number, why);
+            return false;
+        }
     }
-    return ParseTape(std::string(bytes.begin(), bytes.end()), path, tape, error, note);
+    return false;
 }
 
-std::string TapeVersionNote(const Tape& tape) {
-    if (tape.gameVersion == ORVANE_VERSION) return "";
-    return tape.name + ": made by game version " + QuoteField(tape.gameVersion) + ", played by version " +
+bool CheckTapeFile(const std::string& path, std::string* error, std::string* note) {
+    TapeReader reader;
+    if (!reader.Open(path, error)) return false;
+    TapeRecord record;
+    while (reader.Next(&record, error)) {
+    }
+    *note = reader.Note();
+    return error->empty();
+}
+
+std::string TapeVersionNote(const TapeReader& tape) {
+    if (tape.GameVersion() == ORVANE_VERSION) return "";
+    return tape.Name() + ": made by game version " + QuoteField(tape.GameVersion()) + ", played by version " +
            ORVANE_VERSION + ": its frames may differ from the ones played";
 }
 

@@ -8,6 +8,7 @@
 
 #include "output_file.h"
 #include "seam.h"
+#include "text_lines.h"
 
 // The format this game writes and the only one it reads.
 constexpr int kTapeFormatVersion = 1;
@@ -15,7 +16,7 @@ constexpr int kTapeFormatVersion = 1;
 struct TapeRecord {
     enum class Kind { Clock, Keys, Mouse, Lost };
     Kind kind = Kind::Clock;
-    int line = 0;  // where it stands in its file
+    uint64_t line = 0;  // where it stands in its file
     uint32_t clock = 0;
     std::vector<int> keys;  // held key codes
     int32_t dx = 0;
@@ -23,24 +24,55 @@ struct TapeRecord {
     unsigned buttons = 0;  // kLeftButton, kRightButton
 };
 
-struct Tape {
-    std::string name;  // the file, for reports
-    std::string gameVersion;
-    std::vector<TapeRecord> records;
-    bool ended = false;  // an end line closes it; without one it was cut off
+// Reads a recording a record at a time, holding only the line it is on, so
+// that a recording of any length costs the same few kilobytes. The records
+// come in the order the game read them, each checked as it is read.
+class TapeReader {
+public:
+    // Opens the file, or takes the bytes given, and reads the header: a file
+    // that is not a recording of this format is refused here, from its first
+    // lines. False with "NAME:LINE: what is wrong" (or "NAME: why").
+    bool Open(const std::string& path, std::string* error);
+    bool OpenBytes(std::string bytes, const std::string& name, std::string* error);
+
+    // The next record. False past the last one: with *error empty where the
+    // recording ends (Note() then says how), or with "NAME:LINE: what is
+    // wrong" where it is damaged.
+    bool Next(TapeRecord* record, std::string* error);
+
+    // Once the records have run out: empty when the recording closed with its
+    // end line; otherwise a note saying that it was cut off (a last line
+    // without its newline, where a killed game stopped writing; it is left
+    // out) or that it stops without its end line.
+    const std::string& Note() const { return note_; }
+    const std::string& Name() const { return lines_.Name(); }
+    const std::string& GameVersion() const { return gameVersion_; }
+
+private:
+    bool ReadHeader(std::string* error);
+    // The next line with fields, false at the end of the file or on a fault.
+    bool NextFields(std::string* error);
+
+    TextLines lines_;
+    std::string line_;
+    std::vector<std::string> fields_;
+    std::string gameVersion_;
+    bool over_ = false;
+    bool ended_ = false;
+    bool afterKeys_ = false;
+    bool afterLost_ = false;
+    std::string note_;
 };
 
-// Reads a recording. On damage, returns false with "<name>:<line>: <what is
-// wrong>" in *error. A last line without its newline is where a killed game's
-// recording was cut: it is left out and *note says so, as it does for a
-// recording that stops without its end line.
-bool ParseTape(const std::string& text, const std::string& name, Tape* tape, std::string* error, std::string* note);
-bool ReadTapeFile(const std::string& path, Tape* tape, std::string* error, std::string* note);
+// Reads a recording through to its end, keeping none of it, as a playback
+// does before it starts: false with the report where it is damaged, and
+// *note as TapeReader::Note gives it.
+bool CheckTapeFile(const std::string& path, std::string* error, std::string* note);
 
 // A recording made by another version of the game plays all the same, as
 // this version plays it: one line naming both versions says so, empty when
 // they are the same.
-std::string TapeVersionNote(const Tape& tape);
+std::string TapeVersionNote(const TapeReader& tape);
 
 // Writes a recording as the readings come. Every line goes to the file as it
 // is written, so a killed game loses at most the line it was writing; a file

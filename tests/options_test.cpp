@@ -105,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](DesktopSettings& s) { s.mouseSpeed = 1.5; }},
         GoodCase{"--mouse-speed=0.25", {"--mouse-speed=0.25"}, "", {},
                  [](DesktopSettings& s) { s.mouseSpeed = 0.25; }},
+        GoodCase{"the slowest and fastest mouse", {"--mouse-speed", "0.01"}, "mouse-speed = 100", {},
+                 [](DesktopSettings& s) { s.mouseSpeed = 0.01; }},
         GoodCase{"the last of two options wins", {"--windowed", "--fullscreen", "--display=1", "--display=3"}, "",
                  {}, [](DesktopSettings& s) { s.display = 3; }},
         GoodCase{"every key of the file, with comments, blanks and CRLF",
@@ -146,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusedCase {
     std::vector<std::string> arguments;
-    const char* named;  // the error must name what was wrong
+    std::string named;  // the error must name what was wrong
 };
 
 class RefusedCommandLine : public ::testing::TestWithParam<RefusedCase> {};
@@ -175,11 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"--mouse-speed", "nan"}, "for --mouse-speed"},
                       RefusedCase{{"--mouse-speed", "1,5"}, "for --mouse-speed"},
                       RefusedCase{{"--mouse-speed", "1e9"}, "for --mouse-speed"},
+                      // Too slow for the ship to move at all.
+                      RefusedCase{{"--mouse-speed", "1e-320"}, "from 0.01 to 100"},
+                      RefusedCase{{"--mouse-speed", "0.0099"}, "from 0.01 to 100"},
                       RefusedCase{{"--mouse-speed"}, "needs a value"},
                       RefusedCase{{"--windowed=yes"}, "takes no value"},
                       // What was typed is quoted short and without control bytes, on one line.
-                      RefusedCase{{"--bo\ngus\x1b[2J"}, "'--bo?gus?[2J'"},
-                      RefusedCase{{std::string(300, 'x')}, "'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...'"}));
+                      RefusedCase{{"--bo\ngus\x1b[2J"}, "'--bo\\x0Agus\\x1B[2J'"},
+                      RefusedCase{{std::string(300, 'x')}, "'" + std::string(80, 'x') + "...'"}));
 
 struct BadLineCase {
     std::string text;
@@ -197,7 +202,7 @@ TEST_P(BadSettingsLine, WarnsOnceAndKeepsTheDefault) {
     ASSERT_EQ(options.warnings.size(), 1u);
     const std::string& warning = options.warnings[0];
     EXPECT_EQ(warning.find(std::string(kPath) + ":" + std::to_string(c.line) + ": "), 0u) << warning;
-    EXPECT_LT(warning.size(), 200u) << warning;
+    EXPECT_LT(warning.size(), 300u) << warning;
     EXPECT_NE(warning.find(c.named), std::string::npos) << warning;
     DesktopSettings expected;
     expected.display = 1;
@@ -215,8 +220,22 @@ INSTANTIATE_TEST_SUITE_P(EachBadLine, BadSettingsLine,
                                            BadLineCase{"windowed =", 2, "bad value '' for windowed"},
                                            BadLineCase{"mouse-speed = fast", 2, "for mouse-speed"},
                                            BadLineCase{"help = yes", 2, "unknown setting 'help'"},
-                                           BadLineCase{"sca\x1b[31mle = fit", 2, "unknown setting 'sca?[31mle'"},
+                                           BadLineCase{"sca\x1b[31mle = fit", 2, "unknown setting 'sca\\x1B[31mle'"},
                                            BadLineCase{"display = " + std::string(5000, '9'), 2, "99..."}));
+
+TEST(SettingsFileRead, AFileOfNonsenseGetsTwentyWarningsAndACount) {
+    std::string nonsense;
+    while (nonsense.size() < 64 * 1024) nonsense += "zq\n";
+    StartOptions options = Read({}, FileWith("display = 1\n" + nonsense + "display = 2\n"));
+    ASSERT_EQ(options.action, StartOptions::Action::Play);
+    ASSERT_EQ(options.warnings.size(), 21u);
+    EXPECT_EQ(options.warnings[19].find(std::string(kPath) + ":21: "), 0u) << options.warnings[19];
+    const size_t lines = nonsense.size() / 3;
+    EXPECT_EQ(options.warnings[20], std::string(kPath) + ": " + std::to_string(lines - 20) +
+                                        " more lines are passed over");
+    // The good lines still count, however many bad ones come between.
+    EXPECT_EQ(options.settings.display, 2);
+}
 
 TEST(SettingsFileRead, AnUnreadableFileIsNamedAndTheDefaultsPlay) {
     SettingsFile file = NoFile();
@@ -263,7 +282,7 @@ TEST(SettingsFileRead, FromDisk) {
 
     SettingsFile unreadable = sdl_host::LoadSettingsFile((directory / "a-directory").string());
     EXPECT_EQ(unreadable.state, SettingsFile::State::Unreadable);
-    EXPECT_FALSE(unreadable.why.empty());
+    EXPECT_EQ(unreadable.why, "it is a directory, not a regular file");
 
     // Far larger than any settings file: refused without being read.
     fs::resize_file(directory / "orvane.conf", 1 << 30);

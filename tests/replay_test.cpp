@@ -2,6 +2,7 @@
 // each run starts from the game's fresh globals.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -224,8 +225,37 @@ TEST_F(ReplayTest, ABadFieldIsQuotedShortWithItsNulBytesShown) {
     RunResult run = Run("--script " + script.string());
     EXPECT_EQ(run.exitCode, 2);
     std::string quoted = "'x\\0y" + std::string(77, 'z') + "...'";
-    EXPECT_NE(run.output.find("dx must be a signed whole number, not " + quoted), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("dx must be a signed 32-bit whole number, not " + quoted), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find(std::string(78, 'z')), std::string::npos) << run.output;
+}
+
+TEST_F(ReplayTest, AScriptGetsTheFileChecksOfARecording) {
+    fs::path fifo = dir_ / "fifo.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::path sparse = WriteScript("sparse.txt", "16 0 0 - -\n");
+    fs::resize_file(sparse, 2ull << 30);
+    fs::path longLine = WriteScript("long.txt", "16 0 0 - -\n16 0 0 - - #" + std::string(5000, '#') + "\n");
+    fs::path strange = WriteScript("\x1b]0;x\a\x1b[2J.txt", "16 0 0 - -\nbad\n");
+    const struct {
+        std::string path;
+        std::string complaint;
+    } cases[] = {
+        {dir_.string(), dir_.string() + ": it is a directory, not a regular file"},
+        {fifo.string(), fifo.string() + ": it is a FIFO, not a regular file"},
+        {"/dev/zero", "/dev/zero: it is a device, not a regular file"},
+        {(dir_ / "absent.txt").string(), "absent.txt: the file can't be opened: No such file or directory"},
+        {sparse.string(), sparse.string() + ":2: the line is longer than 4096 bytes"},
+        {longLine.string(), longLine.string() + ":2: the line is longer than 4096 bytes"},
+        // The name is shown with its control bytes escaped, never sent to the terminal.
+        {"'" + strange.string() + "'", "\\x1B]0;x\\x07\\x1B[2J.txt:2: expected 5 fields"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        RunResult run = Run("--script " + c.path);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find(c.complaint), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(ReplayTest, OutputsNeverFollowASymlinkInTheirPlace) {

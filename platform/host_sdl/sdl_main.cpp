@@ -59,12 +59,10 @@ struct OpenedFiles {
 bool ReadAndCheckFiles(const sdl_host::DesktopSettings& settings, OpenedFiles* opened, std::string* why) {
     SessionFiles& files = opened->names;
     if (!settings.playbackPath.empty()) {
-        Tape tape;
-        std::string note;
-        if (!ReadTapeFile(settings.playbackPath, &tape, why, &note)) return false;
-        for (const std::string& line : {note, TapeVersionNote(tape)})
-            if (!line.empty()) Report(line);
-        opened->player = std::make_unique<TapePlayer>(std::move(tape), true);
+        std::vector<std::string> notes;
+        opened->player = OpenPlayback(settings.playbackPath, true, why, &notes);
+        if (!opened->player) return false;
+        for (const std::string& line : notes) Report(line);
         files.inputs.push_back({"--playback", settings.playbackPath});
     }
     files.trace = settings.tracePath;

@@ -8,6 +8,7 @@
 
 #include "file_bytes.h"
 #include "host.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ bool MidiSongPlayer::Open(const SoundFontChoice& choice, std::string* why) {
     for (const std::string& font : SplitPaths(soundFonts))
         if (fluid_is_soundfont(font.c_str())) fonts.push_back(font);
     if (fonts.empty()) {
-        *why = soundFonts.empty() ? "no soundfont given" : "no soundfont among " + soundFonts;
+        *why = soundFonts.empty() ? "no soundfont given" : "no soundfont among " + ShownName(soundFonts);
         Close();
         return false;
     }
@@ -333,7 +334,8 @@ std::shared_ptr<const LoadedSong> MidiSongPlayer::Prepare(const std::string& pat
         presetsToPin_.insert(presets.begin(), presets.end());
         if (lacksNotes && !wholeFont_.empty() && !wholeFontWanted_) {
             wholeFontWanted_ = true;
-            host::ReportProblem("the song " + path + " plays notes the game's own soundfont lacks: " + wholeFont_ +
+            host::ReportProblem("the song " + ShownName(path) + " plays notes the game's own soundfont lacks: " +
+                                ShownName(wholeFont_) +
                                 " is loaded as well");
         }
         // A loader at work takes these on before it ends; an idle one starts anew.
@@ -385,7 +387,7 @@ void MidiSongPlayer::ReportSongWithoutProgress() {
         std::lock_guard<std::mutex> lock(noProgressLock_);
         song = std::move(noProgress_);
     }
-    if (song) host::ReportProblem("the song " + song->path + " ends as soon as it starts: it stays silent");
+    if (song) host::ReportProblem("the song " + ShownName(song->path) + " ends as soon as it starts: it stays silent");
 }
 
 void MidiSongPlayer::Render(void* self, Uint8* stream, int bytes) {

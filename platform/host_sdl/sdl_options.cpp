@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "file_bytes.h"
+#include "text_fields.h"
 
 namespace sdl_host {
 
@@ -17,7 +19,13 @@ namespace {
 // A settings file is a few lines; anything this large is not one.
 constexpr uint64_t kMaxSettingsFileBytes = 64 * 1024;
 
+// A hundredth of a pixel a count is as slow as a ship can usefully go; below
+// that it does not move at all.
+constexpr double kMinMouseSpeed = 0.01;
 constexpr double kMaxMouseSpeed = 100.0;
+// The most lines of one settings file complained about; a file of nonsense
+// gets these and one line counting the rest.
+constexpr int kMostFileWarnings = 20;
 // Past any monitor made; a typo, not a screen.
 constexpr int kMaxRefreshHz = 1000;
 
@@ -43,10 +51,12 @@ bool ReadDouble(const std::string& text, double* number) {
     return error == std::errc() && stop == end && std::isfinite(*number);
 }
 
-bool ReadInt(const std::string& text, int* number) {
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, *number);
-    return error == std::errc() && stop == end;
+// A whole number within low..high, as every other whole number the program reads.
+bool ReadInt(const std::string& text, int low, int high, int* number) {
+    long long value = 0;
+    if (!ParseInteger(text, false, 10, low, high, &value)) return false;
+    *number = int(value);
+    return true;
 }
 
 bool SetScaling(DesktopSettings& settings, const std::string& text, std::string* why) {
@@ -72,7 +82,7 @@ bool SetFiltering(DesktopSettings& settings, const std::string& text, std::strin
 
 bool SetDisplay(DesktopSettings& settings, const std::string& text, std::string* why) {
     int display = 0;
-    if (!ReadInt(text, &display) || display < 0) {
+    if (!ReadInt(text, 0, std::numeric_limits<int>::max(), &display)) {
         *why = "expected a monitor number: 0, 1, ...";
         return false;
     }
@@ -82,8 +92,8 @@ bool SetDisplay(DesktopSettings& settings, const std::string& text, std::string*
 
 bool SetMouseSpeed(DesktopSettings& settings, const std::string& text, std::string* why) {
     double speed = 0;
-    if (!ReadDouble(text, &speed) || speed <= 0 || speed > kMaxMouseSpeed) {
-        *why = "expected a number above 0 and at most 100, such as 1.5";
+    if (!ReadDouble(text, &speed) || speed < kMinMouseSpeed || speed > kMaxMouseSpeed) {
+        *why = "expected a number from 0.01 to 100, such as 1.5";
         return false;
     }
     settings.mouseSpeed = speed;
@@ -146,7 +156,7 @@ const EnvironmentSetting kEnvironment[] = {
     {"ORVANE_REFRESH_HZ", "the refresh rate to pace the picture for, in place of the display's own",
      [](DesktopSettings& s, const std::string& text, std::string* why) {
          int hertz = 0;
-         if (!ReadInt(text, &hertz) || hertz < 1 || hertz > kMaxRefreshHz) {
+         if (!ReadInt(text, 1, kMaxRefreshHz, &hertz)) {
              *why = "expected a refresh rate in Hz, from 1 to 1000";
              return false;
          }
@@ -180,20 +190,6 @@ const EnvironmentSetting kEnvironment[] = {
          return true;
      }},
 };
-
-// What a player typed, quoted in a message: cut short, with control bytes
-// shown as '?', so that a stray binary file or a huge line can't flood the
-// terminal or drive it.
-std::string Quoted(const std::string& text) {
-    constexpr size_t kShown = 40;
-    std::string shown;
-    for (size_t i = 0; i < text.size() && i < kShown; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        shown += c < 0x20 || c == 0x7F ? '?' : text[i];
-    }
-    if (text.size() > kShown) shown += "...";
-    return "'" + shown + "'";
-}
 
 const Option* FindOption(const std::string& name) {
     for (const Option& option : kOptions)
@@ -239,7 +235,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
     }
     const Option* option = FindOption(key);
     if (option == nullptr) {
-        *why = "unknown setting " + Quoted(key);
+        *why = "unknown setting " + QuoteField(key);
         return false;
     }
     if (!option->inFile) {
@@ -249,7 +245,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
     if (option->setSwitch != nullptr) {
         bool on = false;
         if (!ReadSwitch(value, &on)) {
-            *why = "bad value " + Quoted(value) + " for " + key + ": expected yes or no";
+            *why = "bad value " + QuoteField(value) + " for " + key + ": expected yes or no";
             return false;
         }
         option->setSwitch(settings, on);
@@ -257,7 +253,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
     }
     std::string reason;
     if (!option->setValue(settings, value, &reason)) {
-        *why = "bad value " + Quoted(value) + " for " + key + ": " + reason;
+        *why = "bad value " + QuoteField(value) + " for " + key + ": " + reason;
         return false;
     }
     return true;
@@ -266,12 +262,13 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
 void ApplyFile(const SettingsFile& file, DesktopSettings& settings, std::vector<std::string>* warnings) {
     if (file.state == SettingsFile::State::Missing) return;
     if (file.state == SettingsFile::State::Unreadable) {
-        warnings->push_back(file.path + ": the settings file is passed over: " + file.why);
+        warnings->push_back(ShownName(file.path) + ": the settings file is passed over: " + file.why);
         return;
     }
     // Editors on some systems begin a UTF-8 file with a byte-order mark.
     const std::string bom = "\xEF\xBB\xBF";
     size_t start = file.text.compare(0, bom.size(), bom) == 0 ? bom.size() : 0;
+    int passedOver = 0;
     for (int number = 1; start <= file.text.size(); ++number) {
         size_t end = file.text.find('\n', start);
         if (end == std::string::npos) end = file.text.size();
@@ -280,9 +277,14 @@ void ApplyFile(const SettingsFile& file, DesktopSettings& settings, std::vector<
         line = Trim(line.substr(0, line.find('#')));
         if (line.empty()) continue;
         std::string why;
-        if (!ApplyFileLine(line, settings, &why))
-            warnings->push_back(file.path + ":" + std::to_string(number) + ": " + why + "; the line is passed over");
+        if (ApplyFileLine(line, settings, &why)) continue;
+        if (++passedOver <= kMostFileWarnings)
+            warnings->push_back(ShownName(file.path) + ":" + std::to_string(number) + ": " + why +
+                                "; the line is passed over");
     }
+    if (passedOver > kMostFileWarnings)
+        warnings->push_back(ShownName(file.path) + ": " + std::to_string(passedOver - kMostFileWarnings) +
+                            " more lines are passed over");
 }
 
 void ApplyEnvironment(const Environment& environment, DesktopSettings& settings,
@@ -293,7 +295,7 @@ void ApplyEnvironment(const Environment& environment, DesktopSettings& settings,
         if (!value || value->empty()) continue;
         std::string why;
         if (!variable.set(settings, *value, &why))
-            warnings->push_back(std::string(variable.name) + ": bad value " + Quoted(*value) + ": " + why +
+            warnings->push_back(std::string(variable.name) + ": bad value " + QuoteField(*value) + ": " + why +
                                 "; it is passed over");
     }
 }
@@ -345,7 +347,7 @@ std::string Usage(const SettingsFile& file) {
     text += UsageRow("--help", "print this and exit");
     text += UsageRow("--version", "print the version and exit");
     text += "\nSettings file: ";
-    text += file.path.empty() ? std::string("none (neither XDG_CONFIG_HOME nor HOME is set)") : file.path;
+    text += file.path.empty() ? std::string("none (neither XDG_CONFIG_HOME nor HOME is set)") : ShownName(file.path);
     std::string keys;
     for (const Option& option : kOptions) {
         if (!option.inFile) continue;
@@ -412,11 +414,11 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
             showVersion = true;
             continue;
         }
-        if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument " + Quoted(argument));
+        if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument " + QuoteField(argument));
         size_t equals = argument.find('=');
         std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
         const Option* option = FindOption(name);
-        if (option == nullptr) return Refuse("unknown option " + Quoted("--" + name));
+        if (option == nullptr) return Refuse("unknown option " + QuoteField("--" + name));
         if (option->setSwitch != nullptr) {
             if (equals != std::string::npos) return Refuse("option '--" + name + "' takes no value");
             option->setSwitch(options.settings, true);
@@ -428,7 +430,7 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
         else return Refuse("option '--" + name + "' needs a value: " + option->value);
         std::string why;
         if (!option->setValue(options.settings, value, &why))
-            return Refuse("bad value " + Quoted(value) + " for --" + name + ": " + why);
+            return Refuse("bad value " + QuoteField(value) + " for --" + name + ": " + why);
     }
     if (help || showVersion) {
         StartOptions shown;

@@ -15,6 +15,7 @@
 #include "sdl_picture_scaler.h"
 #include "sdl_presenters.h"
 #include "sdl_settings.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -334,7 +335,7 @@ bool OpenDisplay(int width, int height, std::string* why) {
     const std::string& flipLog = sdl_host::Settings().flipLogPath;
     if (!flipLog.empty() && g_video.flipLog == nullptr) {
         g_video.flipLog = std::fopen(flipLog.c_str(), "a");
-        if (g_video.flipLog == nullptr) host::ReportProblem("cannot write the flip log " + flipLog);
+        if (g_video.flipLog == nullptr) host::ReportProblem("cannot write the flip log " + ShownName(flipLog));
     }
 
     SDL_SetRelativeMouseMode(SDL_TRUE);

@@ -19,6 +19,9 @@ orvane_window_test(focus_pause focus-pause-test 90 $<TARGET_FILE:orvane>)
 # Ctrl-C and SIGTERM during the title slides end the game at once.
 orvane_window_test(title_close title-close-test 60 $<TARGET_FILE:orvane>)
 
+# A start-up that fails on an 8-bit display: the Error! box, and every signal ending it.
+orvane_window_test(error_box error-box-test 60 $<TARGET_FILE:orvane>)
+
 # A virtual game controller moves the ship, fires and quits in the real game.
 add_executable(orvane-virtual-pad ${CMAKE_CURRENT_LIST_DIR}/virtual_pad_game.cpp)
 target_include_directories(orvane-virtual-pad PRIVATE ${PROJECT_SOURCE_DIR}/platform/host_sdl)

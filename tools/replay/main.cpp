@@ -4,12 +4,9 @@
 #include <dinput.h>
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,7 +41,12 @@ struct Options {
 
 struct Replay {
     Options options;
-    std::vector<ScriptLine> script;
+    ScriptReader script;
+    // The line whose input is held, and whether the script has run out.
+    ScriptLine held;
+    bool scriptOver = false;
+    // A line found bad while the game plays: the file changed after its check.
+    std::string scriptDamage;
     bool started = false;
     int frames = 0;
     bool failed = false;
@@ -53,13 +55,6 @@ struct Replay {
 Replay g_replay;
 
 void Report(const std::string& line) { std::fprintf(stderr, "orvane-replay: %s\n", line.c_str()); }
-
-bool ReadNumber(const std::string& text, unsigned long long high, unsigned long long* value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    *value = std::strtoull(text.c_str(), nullptr, 10);
-    return errno != ERANGE && *value <= high;
-}
 
 bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
     for (int i = 1; i < argc; i += 2) {
@@ -79,7 +74,7 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
             return false;
         }
         std::string value = argv[i + 1];
-        unsigned long long number = 0;
+        long long number = 0;
         if (option == "--script") {
             options->script = value;
         } else if (option == "--recording") {
@@ -91,14 +86,14 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
         } else if (option == "--shots") {
             options->shots = value;
         } else if (option == "--clock") {
-            if (!ReadNumber(value, UINT32_MAX, &number)) {
+            if (!ParseInteger(value, false, 10, 0, UINT32_MAX, &number)) {
                 *why = "--clock needs a whole number from 0 to 4294967295, not " + QuoteField(value);
                 return false;
             }
             options->clock = uint32_t(number);
             options->clockGiven = true;
         } else if (option == "--shot-every") {
-            if (!ReadNumber(value, 1000000000, &number) || number == 0) {
+            if (!ParseInteger(value, false, 10, 1, 1000000000, &number)) {
                 *why = "--shot-every needs a whole number of 1 or more, not " + QuoteField(value);
                 return false;
             }
@@ -114,15 +109,19 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
     return why->empty();
 }
 
-// Past the script's end the tool holds Escape, so the game ends through its own path.
-void HoldInputOfLine(size_t index) {
+// Reads the script's next line and holds its input. Past the script's end
+// the tool holds Escape, so the game ends through its own path.
+void HoldNextLine() {
     headless::ReleaseAllKeys();
-    if (index == g_replay.script.size()) {
+    std::string why;
+    if (g_replay.scriptOver || !g_replay.script.Next(&g_replay.held, &why)) {
+        if (!why.empty() && g_replay.scriptDamage.empty()) g_replay.scriptDamage = why;
+        g_replay.scriptOver = true;
         headless::SetButtons(false, false);
         headless::SetKey(DIK_ESCAPE, true);
         return;
     }
-    const ScriptLine& line = g_replay.script[index];
+    const ScriptLine& line = g_replay.held;
     headless::SetButtons((line.buttons & kLeftButton) != 0, (line.buttons & kRightButton) != 0);
     headless::MoveMouse(line.dx, line.dy);
     for (int key : line.keys) headless::SetKey(key, true);
@@ -144,20 +143,19 @@ void OnScriptFlip() {
         headless::SetFlipAdvance(0);
         // The devices were acquired before the title and nothing reads them until
         // the first frame, so the first line's input can be held from here on.
-        if (!g_replay.started) HoldInputOfLine(0);
+        if (!g_replay.started) HoldNextLine();
         g_replay.started = true;
         return;
     }
-    size_t frame = size_t(g_replay.frames);
-    if (frame > g_replay.script.size()) {
+    if (g_replay.scriptOver) {
         Report("the game played on after Escape was held; closing its window");
         g_replay.failed = true;
         headless::SetFlipAdvance(0);
         headless::RequestClose();
         return;
     }
-    headless::SetFlipAdvance(g_replay.script[frame - 1].ms);
-    HoldInputOfLine(frame);
+    headless::SetFlipAdvance(g_replay.held.ms);
+    HoldNextLine();
 }
 
 void OnFlip(const uint16_t* pixels, int width, int height) {
@@ -200,17 +198,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<TapePlayer> player;
     SessionFiles files;
     if (!options.script.empty()) {
-        std::ifstream scriptFile(options.script);
-        if (!scriptFile) return Fail("can't read the script " + options.script);
-        if (!ParseScript(scriptFile, options.script, &g_replay.script, &why)) return Fail(why);
+        // Checked whole first, so that a bad line is refused before anything is written.
+        if (!CheckScriptFile(options.script, &why) || !g_replay.script.Open(options.script, &why)) return Fail(why);
         files.inputs.push_back({"--script", options.script});
     } else {
-        Tape tape;
-        std::string note;
-        if (!ReadTapeFile(options.recording, &tape, &why, &note)) return Fail(why);
-        for (const std::string& line : {note, TapeVersionNote(tape)})
-            if (!line.empty()) Report(line);
-        player = std::make_unique<TapePlayer>(std::move(tape), false);
+        std::vector<std::string> notes;
+        player = OpenPlayback(options.recording, false, &why, &notes);
+        if (!player) return Fail(why);
+        for (const std::string& line : notes) Report(line);
         files.inputs.push_back({"--recording", options.recording});
     }
     files.trace = options.trace;
@@ -232,5 +227,6 @@ int main(int argc, char** argv) {
 
     if (!watcher.Finish(code)) g_replay.failed = true;
     if (player && !player->Mismatch().empty()) return Fail(player->Mismatch());
+    if (!g_replay.scriptDamage.empty()) return Fail(g_replay.scriptDamage);
     return g_replay.failed ? -1 : code;
 }

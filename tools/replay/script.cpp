@@ -14,36 +14,36 @@ std::string ReadLine(const std::vector<std::string>& fields, ScriptLine* line) {
     if (!ParseInteger(fields[0], false, 10, 0, std::numeric_limits<uint32_t>::max(), &value))
         return "ms must be a whole number of 0 or more, not " + QuoteField(fields[0]);
     line->ms = uint32_t(value);
-    const char* const axes[] = {"dx", "dy"};
-    int32_t* const motion[] = {&line->dx, &line->dy};
-    for (int axis = 0; axis < 2; ++axis) {
-        const std::string& field = fields[size_t(axis) + 1];
-        if (!ParseInteger(field, true, 10, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
-                          &value))
-            return std::string(axes[axis]) + " must be a signed whole number, not " + QuoteField(field);
-        *motion[axis] = int32_t(value);
-    }
-    std::string why = ReadButtons(fields[3], &line->buttons);
+    std::string why = ReadMotion(fields[1], fields[2], &line->dx, &line->dy);
+    if (why.empty()) why = ReadButtons(fields[3], &line->buttons);
     if (why.empty()) why = ReadKeys(fields[4], &line->keys);
     return why;
 }
 
 }  // namespace
 
-bool ParseScript(std::istream& in, const std::string& name, std::vector<ScriptLine>* lines, std::string* error) {
-    std::vector<ScriptLine> parsed;
-    std::string text;
-    for (int number = 1; std::getline(in, text); ++number) {
-        std::vector<std::string> fields = SplitFields(text);
-        if (fields.empty()) continue;
-        ScriptLine line;
-        std::string why = ReadLine(fields, &line);
-        if (!why.empty()) {
-            *error = name + ":" + std::to_string(number) + ": " + why;
-            return false;
-        }
-        parsed.push_back(std::move(line));
+bool ScriptReader::Open(const std::string& path, std::string* error) { return file_.Open(path, error); }
+
+bool ScriptReader::Next(ScriptLine* line, std::string* error) {
+    error->clear();
+    bool terminated = false;
+    for (;;) {
+        TextLines::Got got = file_.Next(&text_, &terminated, error);
+        if (got != TextLines::Got::Line) return false;
+        SplitFields(text_, &fields_);
+        if (fields_.empty()) continue;
+        std::string why = ReadLine(fields_, line);
+        if (why.empty()) return true;
+        *error = file_.Report(file_.Number(), why);
+        return false;
     }
-    *lines = std::move(parsed);
-    return true;
+}
+
+bool CheckScriptFile(const std::string& path, std::string* error) {
+    ScriptReader reader;
+    if (!reader.Open(path, error)) return false;
+    ScriptLine line;
+    while (reader.Next(&line, error)) {
+    }
+    return error->empty();
 }

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <vector>
+
+#include "text_lines.h"
 
 struct ScriptLine {
     uint32_t ms = 0;  // how far the clock moves during this frame's flip
@@ -14,6 +15,23 @@ struct ScriptLine {
     std::vector<int> keys;  // DirectInput key codes held in this frame
 };
 
-// Reads every frame line of a script. On a bad line, returns false with
-// "<name>:<line>: <what is wrong>" in *error and leaves nothing half read.
-bool ParseScript(std::istream& in, const std::string& name, std::vector<ScriptLine>* lines, std::string* error);
+// A script file read a frame line at a time, with the file checks and the
+// cap on a line's length of every text file the tools read, so that a script
+// of any length costs the same few kilobytes.
+class ScriptReader {
+public:
+    // False with "<name>: why" for a file that can't be read.
+    bool Open(const std::string& path, std::string* error);
+    // The next frame line. False past the last one, with *error empty, or on
+    // a bad line with "<name>:<line>: <what is wrong>" in *error.
+    bool Next(ScriptLine* line, std::string* error);
+
+private:
+    TextLines file_;
+    std::string text_;
+    std::vector<std::string> fields_;
+};
+
+// Reads a script through to its end, keeping none of it, as a replay does
+// before it starts: false with the report of the first bad line.
+bool CheckScriptFile(const std::string& path, std::string* error);
