@@ -12,6 +12,8 @@ const orvanePage = (() => {
   const cadenceMs = 1000 / 60;
   let nextDueMs = 0;
   let image = null;
+  // Settles the game's wait in a pause; the host calls resume as the pause ends.
+  let endPause = null;
 
   function showCard(text) {
     card.textContent = text;
@@ -32,7 +34,15 @@ const orvanePage = (() => {
       this.context = new AudioContextType();
       this.music = this.context.createGain();
       this.music.connect(this.context.destination);
+      // Silent until the click, and a running context costs its mixing
+      // thread's wake-ups even then.
+      this.hold(true);
       return true;
+    },
+    // Suspends or resumes the mixing. A context closed meanwhile, as the game
+    // ends, refuses a pending change, which is no error.
+    hold(held) {
+      if (this.context) (held ? this.context.suspend() : this.context.resume()).catch(() => {});
     },
     close() {
       this.stopSongs();
@@ -110,7 +120,8 @@ const orvanePage = (() => {
 
   const page = {
     // "loading", then "waiting" for the click over the first picture,
-    // "playing", and "over" once the game has ended.
+    // "playing", "paused" by a lost pointer lock until a click, and "over"
+    // once the game has ended.
     state: "loading",
     frames: 0,
     song: null,
@@ -151,6 +162,26 @@ const orvanePage = (() => {
         requestAnimationFrame(tick);
       });
     },
+    awaitResume() {
+      return new Promise((resolve) => { endPause = resolve; });
+    },
+    resume() {
+      if (endPause) endPause();
+      endPause = null;
+    },
+    // The sound holds still with the picture: a paused page that kept mixing
+    // would keep a core's thread waking for a game that does nothing.
+    showPaused() {
+      page.state = "paused";
+      audio.hold(true);
+      showCard("paused — click to go on");
+    },
+    hidePaused() {
+      if (page.state !== "paused") return;
+      page.state = "playing";
+      audio.hold(false);
+      card.hidden = true;
+    },
     requestPointerLock() {
       // Newer browsers answer with a promise; a refusal (too soon after the
       // player let go of the mouse, say) is no error: the pointer steers instead.
@@ -162,7 +193,7 @@ const orvanePage = (() => {
       return shown > 0 ? canvas.width / shown : 1;
     },
     start() {
-      if (audio.context) audio.context.resume();
+      audio.hold(false);
       card.hidden = true;
       page.state = "playing";
       canvas.focus();

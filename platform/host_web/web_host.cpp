@@ -32,11 +32,14 @@ struct Input {
 
 struct WebState {
     Input input;
-    // The game's clock stands still while the page waits for the first click
-    // and while it is hidden or out of focus, so the game sees no time pass.
+    // The game's clock stands still while the page waits for the first click,
+    // while it is hidden or out of focus, and from a lost pointer lock until
+    // the click that takes it again, so the game sees no time pass.
     bool started = false;
     bool hidden = false;
     bool focused = true;
+    bool lockLost = false;
+    bool ended = false;
     double heldMs = 0;
     double heldSince = 0;
     bool holding = true;
@@ -46,14 +49,17 @@ struct WebState {
 
 WebState g_web;
 
-bool ShouldHold() { return !g_web.started || g_web.hidden || !g_web.focused; }
+bool ShouldHold() { return !g_web.started || g_web.hidden || !g_web.focused || g_web.lockLost; }
 
 // Called after any change that may start or end a hold.
 void UpdateHold() {
     double now = emscripten_get_now();
     bool hold = ShouldHold();
     if (hold && !g_web.holding) g_web.heldSince = now;
-    if (!hold && g_web.holding) g_web.heldMs += now - g_web.heldSince;
+    if (!hold && g_web.holding) {
+        g_web.heldMs += now - g_web.heldSince;
+        web_page::Resume();
+    }
     g_web.holding = hold;
     if (hold) {
         // Nothing held down survives a pause: the key-up may never come.
@@ -82,9 +88,19 @@ int DirectInputCode(const char* code) {
     return -1;
 }
 
+// Play goes on after a lost lock; the paused card goes.
+void GoOn() {
+    g_web.lockLost = false;
+    web_page::HidePaused();
+    UpdateHold();
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
     int code = DirectInputCode(event->code);
     if (code < 0) return EM_FALSE;
+    // The browser's own Escape only hands the mouse back and pauses; the next
+    // one, which the page gets with no lock held, ends the game as on the desktop.
+    if (code == DIK_ESCAPE && type == EMSCRIPTEN_EVENT_KEYDOWN && g_web.lockLost && !event->repeat) GoOn();
     if (!ShouldHold()) {
         bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
         g_web.input.keys[code] = down ? kDown : 0;
@@ -121,6 +137,12 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
         EmscriptenPointerlockChangeEvent lock;
         if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && !lock.isActive)
             web_page::RequestPointerLock();
+        if (g_web.lockLost) {
+            // The click that goes on is not a shot; where the lock is refused
+            // this time, the pointer steers.
+            GoOn();
+            return EM_TRUE;
+        }
     }
     if (!ShouldHold()) g_web.input.buttons[index] = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? kDown : 0;
     return EM_TRUE;
@@ -138,11 +160,14 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
-// The browser takes pointer lock away on Escape and swallows the key: a lock
-// lost while the page keeps its focus is that Escape, which ends the game.
+// The browser takes pointer lock away on its own Escape (and swallows the key),
+// on a tab or window switch: each pauses the game as a lost focus does on the
+// desktop, until a click takes the lock again.
 EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void*) {
-    if (!event->isActive && !ShouldHold() && web_page::HasFocus()) {
-        g_web.input.pressedSinceRead[DIK_ESCAPE] = kDown;
+    if (!event->isActive && g_web.started && !g_web.ended && !g_web.lockLost) {
+        g_web.lockLost = true;
+        web_page::ShowPaused();
+        UpdateHold();
     }
     return EM_FALSE;
 }
@@ -180,8 +205,12 @@ void SleepMs(uint32_t milliseconds) {
     double until = GameTimeMs() + milliseconds;
     // The clock is held while the page is paused, and the sleep lasts that much longer.
     while (GameTimeMs() < until || ShouldHold()) {
+        if (ShouldHold()) {
+            web_page::AwaitResume();
+            continue;
+        }
         double left = until - GameTimeMs();
-        emscripten_sleep(ShouldHold() ? 50 : unsigned(std::ceil(left < 1 ? 1 : left)));
+        emscripten_sleep(unsigned(std::ceil(left < 1 ? 1 : left)));
     }
 }
 
@@ -202,8 +231,10 @@ void Present(const uint16_t* pixels, int width, int height) {
     g_web.rgba.resize(count);
     for (size_t i = 0; i < count; ++i) g_web.rgba[i] = Expand565(pixels[i]);
     web_page::ShowPicture(g_web.rgba.data(), width, height);
-    // Until the next animation frame due at the cadence; the whole pause when held.
-    do web_page::AwaitFrame(); while (ShouldHold());
+    // Until the next animation frame due at the cadence; the whole pause when
+    // held, woken by the event that ends it rather than by every animation frame.
+    web_page::AwaitFrame();
+    while (ShouldHold()) web_page::AwaitResume();
 }
 
 void CloseDisplay() {}
@@ -249,6 +280,11 @@ void Start() {
     g_web.originMs = web_page::WallClockMs();
     g_web.heldSince = emscripten_get_now();
     ListenToThePage();
+}
+
+void ShowGameOver(int exitCode) {
+    g_web.ended = true;
+    web_page::ShowGameOver(exitCode);
 }
 
 }  // namespace web_host

@@ -10,6 +10,6 @@ int main() {
     // Returning is enough: once the game has waited for the browser, main's
     // end no longer ends the runtime, and the page stays as the card leaves it.
     int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
-    web_page::ShowGameOver(exitCode);
+    web_host::ShowGameOver(exitCode);
     return exitCode;
 }

@@ -8,3 +8,8 @@ set_tests_properties(web_traces PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOU
 add_test(NAME web_page COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD})
 # It counts the page's frames a second, so it runs alone, as flip_cadence does.
 set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120 RUN_SERIAL TRUE)
+# The browser's own Escape, a tab switch and the next Escape, as real X input
+# to a chromium window on a virtual X server of the test's own.
+add_test(NAME web_escape_window
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} escape-window-test.js --window)
+set_tests_properties(web_escape_window PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120)

@@ -1,0 +1,118 @@
+// What the page tests share: the pictures the page must show, where the ship
+// is on the canvas, the browser they drive and what it costs the machine.
+"use strict";
+
+const fs = require("fs");
+const path = require("path");
+const { chromium } = require("playwright-core");
+
+// A generated 24-bit bitmap as the page must show it: through the game's
+// RGB565 picture, each channel widened back to 8 bits. RGB bytes, top-down.
+function shownBitmap(bitmapsDir, name) {
+  const bytes = fs.readFileSync(path.join(bitmapsDir, name));
+  const offset = bytes.readUInt32LE(10);
+  const width = bytes.readInt32LE(18);
+  const height = bytes.readInt32LE(22);
+  if (bytes.readUInt16LE(28) !== 24) throw new Error(`${name} is not the 24-bit bitmap this test knows`);
+  const rows = Math.abs(height);
+  const rowBytes = Math.floor((width * 24 + 31) / 32) * 4;
+  const rgb = Buffer.alloc(width * rows * 3);
+  for (let y = 0; y < rows; ++y) {
+    const row = offset + (height > 0 ? rows - 1 - y : y) * rowBytes;
+    for (let x = 0; x < width; ++x) {
+      const b = bytes[row + x * 3] >> 3, g = bytes[row + x * 3 + 1] >> 2, r = bytes[row + x * 3 + 2] >> 3;
+      const at = (y * width + x) * 3;
+      rgb[at] = (r << 3) | (r >> 2);
+      rgb[at + 1] = (g << 2) | (g >> 4);
+      rgb[at + 2] = (b << 3) | (b >> 2);
+    }
+  }
+  return { width, height: rows, rgb: rgb.toString("base64") };
+}
+
+// Pixels of the canvas unlike the expected picture, by more than 8 in a channel.
+function pixelsUnlike(picture) {
+  const expected = Uint8Array.from(atob(picture.rgb), (c) => c.charCodeAt(0));
+  const canvas = document.getElementById("canvas");
+  const shown = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let unlike = 0;
+  for (let i = 0, j = 0; j < expected.length; i += 4, j += 3) {
+    if (Math.abs(shown[i] - expected[j]) > 8 || Math.abs(shown[i + 1] - expected[j + 1]) > 8 ||
+        Math.abs(shown[i + 2] - expected[j + 2]) > 8) ++unlike;
+  }
+  return unlike;
+}
+
+// Where the ship is: the place near the bottom where most of one of its two
+// sprites' lit pixels are found on the canvas, so that saucers, stars and the
+// help text around it don't count.
+function shipColumn(sprites) {
+  const canvas = document.getElementById("canvas");
+  const top = 520, rows = 80;
+  const shown = canvas.getContext("2d").getImageData(0, top, canvas.width, rows).data;
+  let best = { score: 0, x: -1 };
+  for (const sprite of sprites) {
+    const rgb = Uint8Array.from(atob(sprite.rgb), (c) => c.charCodeAt(0));
+    const lit = [];
+    for (let i = 0; i < sprite.width * sprite.height; ++i)
+      if (rgb[i * 3] + rgb[i * 3 + 1] + rgb[i * 3 + 2] > 0) lit.push(i);
+    for (let y = 0; y + sprite.height <= rows; ++y) {
+      for (let x = 0; x + sprite.width <= canvas.width; ++x) {
+        let score = 0;
+        for (const i of lit) {
+          const at = ((y + Math.floor(i / sprite.width)) * canvas.width + x + (i % sprite.width)) * 4;
+          if (Math.abs(shown[at] - rgb[i * 3]) <= 8 && Math.abs(shown[at + 1] - rgb[i * 3 + 1]) <= 8 &&
+              Math.abs(shown[at + 2] - rgb[i * 3 + 2]) <= 8) ++score;
+        }
+        if (score / lit.length > best.score) best = { score: score / lit.length, x: x + sprite.width / 2 };
+      }
+    }
+  }
+  return best.score > 0.6 ? best.x : -1;
+}
+
+function check(condition, what) {
+  if (!condition) throw new Error(what);
+  console.log(`ok: ${what}`);
+}
+
+// Debian's chromium, driven by playwright-core; headless unless told otherwise.
+function launch(options = {}) {
+  return chromium.launch({
+    executablePath: process.env.ORVANE_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    ...options,
+    args: ["--no-sandbox", "--mute-audio", ...(options.args || [])],
+  });
+}
+
+// A page that fails the test on any console error or uncaught exception.
+async function watchedPage(browser, options) {
+  const page = await browser.newPage(options);
+  page.errors = [];
+  page.on("console", (message) => {
+    console.log(`page ${message.type()}: ${message.text()}`);
+    if (message.type() === "error") page.errors.push(message.text());
+  });
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  return page;
+}
+
+// The CPU seconds the browser's renderer processes have used, from the
+// browser itself: a page's renderer is among them, the others idle.
+async function rendererCpuSeconds(browser) {
+  const session = await browser.newBrowserCDPSession();
+  const { processInfo } = await session.send("SystemInfo.getProcessInfo");
+  await session.detach();
+  return processInfo.filter((process) => process.type === "renderer").reduce((sum, process) => sum + process.cpuTime, 0);
+}
+
+// The renderers' share of a core over the next few seconds, in per cent, to
+// the hundredth of a second the browser counts in.
+async function rendererLoad(browser, page, seconds) {
+  const before = await rendererCpuSeconds(browser);
+  await page.waitForTimeout(seconds * 1000);
+  return Math.round((await rendererCpuSeconds(browser) - before) * 100) / seconds;
+}
+
+module.exports = { shownBitmap, pixelsUnlike, shipColumn, check, launch, watchedPage, rendererLoad };
