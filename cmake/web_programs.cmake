@@ -39,7 +39,7 @@ target_link_options(orvane PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK
 add_dependencies(orvane orvane_web_assets)
 
 # The page is ours, not Emscripten's HTML output, which needs a minifier Debian lacks.
-foreach(file index.html page.js)
+foreach(file index.html page.js controls.js touch.js)
   configure_file(platform/host_web/${file} ${CMAKE_CURRENT_BINARY_DIR}/${file} COPYONLY)
 endforeach()
 

@@ -23,6 +23,10 @@ const orvanePage = (() => {
   const audio = {
     context: null,
     music: null,
+    // The player's own levels, 0 to 1, over the game's: the music's and the effects'.
+    levels: { music: 1, effects: 1 },
+    musicLevel: null,
+    effectsLevel: null,
     samples: new Map(),
     songs: new Map(),
     currentSong: 0,
@@ -32,12 +36,22 @@ const orvanePage = (() => {
       const AudioContextType = window.AudioContext || window.webkitAudioContext;
       if (!AudioContextType) return false;
       this.context = new AudioContextType();
+      this.musicLevel = this.context.createGain();
+      this.musicLevel.connect(this.context.destination);
+      this.effectsLevel = this.context.createGain();
+      this.effectsLevel.connect(this.context.destination);
+      this.setLevels(this.levels);
       this.music = this.context.createGain();
-      this.music.connect(this.context.destination);
+      this.music.connect(this.musicLevel);
       // Silent until the click, and a running context costs its mixing
       // thread's wake-ups even then.
       this.hold(true);
       return true;
+    },
+    setLevels(levels) {
+      this.levels = levels;
+      if (this.musicLevel) this.musicLevel.gain.value = levels.music;
+      if (this.effectsLevel) this.effectsLevel.gain.value = levels.effects;
     },
     // Suspends or resumes the mixing. A context closed meanwhile, as the game
     // ends, refuses a pending change, which is no error.
@@ -79,7 +93,7 @@ const orvanePage = (() => {
       gain.gain.value = volume / 255;
       const panner = this.context.createStereoPanner();
       panner.pan.value = Math.max(-1, Math.min(1, (pan - 128) / 127));
-      source.connect(gain).connect(panner).connect(this.context.destination);
+      source.connect(gain).connect(panner).connect(this.effectsLevel);
       source.start();
     },
     playSong(id, volume) {

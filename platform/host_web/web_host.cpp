@@ -14,6 +14,7 @@
 #include "host.h"
 #include "injected_faults.h"
 #include "web_page.h"
+#include "web_pads.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ struct Input {
     double dx = 0;
     double dy = 0;
     uint8_t buttons[4] = {};
+    // The on-screen buttons' presses, like the keys': a tap between two reads counts once.
+    uint8_t buttonsPressedSinceRead[4] = {};
 };
 
 struct WebState {
@@ -65,6 +68,7 @@ void UpdateHold() {
         // Nothing held down survives a pause: the key-up may never come.
         std::memset(g_web.input.keys, 0, sizeof g_web.input.keys);
         std::memset(g_web.input.buttons, 0, sizeof g_web.input.buttons);
+        web_pads::Forget();
     }
 }
 
@@ -86,6 +90,13 @@ int DirectInputCode(const char* code) {
     for (const Mapping& mapping : kMappings)
         if (std::strcmp(code, mapping.browser) == 0) return mapping.directInput;
     return -1;
+}
+
+// The first click or touch is the gesture that lets the page play sound.
+void Begin() {
+    g_web.started = true;
+    web_page::Start();
+    UpdateHold();
 }
 
 // Play goes on after a lost lock; the paused card goes.
@@ -126,10 +137,7 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
     int index = event->button == kLeftButton ? 0 : event->button == kRightButton ? 1 : -1;
     if (index < 0) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !g_web.started) {
-        // The first click is the gesture that lets the page play sound.
-        g_web.started = true;
-        web_page::Start();
-        UpdateHold();
+        Begin();
         web_page::RequestPointerLock();
         return EM_TRUE;
     }
@@ -164,6 +172,9 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
 // on a tab or window switch: each pauses the game as a lost focus does on the
 // desktop, until a click takes the lock again.
 EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void*) {
+    // Taken again some other way than by a click on the picture (the
+    // fullscreen button): play goes on all the same.
+    if (event->isActive && g_web.lockLost) GoOn();
     if (!event->isActive && g_web.started && !g_web.ended && !g_web.lockLost) {
         g_web.lockLost = true;
         web_page::ShowPaused();
@@ -248,16 +259,21 @@ void ReadKeyboard(uint8_t keys[256]) {
         keys[i] = g_web.input.keys[i] | g_web.input.pressedSinceRead[i];
         g_web.input.pressedSinceRead[i] = 0;
     }
+    web_pads::AddKeys(keys);
 }
 
 void ReadMouse(int32_t* dx, int32_t* dy, uint8_t buttons[4]) {
+    for (int i = 0; i < 4; ++i) {
+        buttons[i] = g_web.input.buttons[i] | g_web.input.buttonsPressedSinceRead[i];
+        g_web.input.buttonsPressedSinceRead[i] = 0;
+    }
+    web_pads::AddMouse(&g_web.input.dx, &g_web.input.dy, buttons);
     // Whole counts go to the game; the scaled remainder waits for the next read.
     double wholeX = std::trunc(g_web.input.dx), wholeY = std::trunc(g_web.input.dy);
     *dx = int32_t(wholeX);
     *dy = int32_t(wholeY);
     g_web.input.dx -= wholeX;
     g_web.input.dy -= wholeY;
-    for (int i = 0; i < 4; ++i) buttons[i] = g_web.input.buttons[i];
 }
 
 int ShowMessageBox(const char* caption, const char* text) {
@@ -288,3 +304,45 @@ void ShowGameOver(int exitCode) {
 }
 
 }  // namespace web_host
+
+// The touch controls (touch.js) play through these, as the mouse and keys do.
+extern "C" {
+
+// The first tap starts the game, as the first click does.
+EMSCRIPTEN_KEEPALIVE void orvane_touch_begin() {
+    if (!g_web.started) Begin();
+}
+
+// A finger's drag over the picture, in CSS pixels: the ship goes as far in the picture's own pixels.
+EMSCRIPTEN_KEEPALIVE void orvane_touch_drag(double dx, double dy) {
+    if (ShouldHold()) return;
+    double scale = web_page::PictureScale();
+    g_web.input.dx += dx * scale;
+    g_web.input.dy += dy * scale;
+}
+
+// The on-screen buttons: fire and napalm are the mouse's buttons, the bomb
+// the space bar, and the next song steps as a controller's shoulder does.
+EMSCRIPTEN_KEEPALIVE void orvane_touch_button(int control, int down) {
+    enum { kFire, kNapalm, kBomb, kNextSong };
+    if (ShouldHold()) return;
+    uint8_t state = down ? kDown : 0;
+    switch (control) {
+        case kFire:
+        case kNapalm:
+            g_web.input.buttons[control] = state;
+            g_web.input.buttonsPressedSinceRead[control] |= state;
+            break;
+        case kBomb:
+            g_web.input.keys[DIK_SPACE] = state;
+            g_web.input.pressedSinceRead[DIK_SPACE] |= state;
+            break;
+        case kNextSong:
+            if (down) web_pads::StepSong(1);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // extern "C"

@@ -71,6 +71,23 @@ function shipColumn(sprites) {
   return best.score > 0.6 ? best.x : -1;
 }
 
+// Pixels of the shots' white squares on the canvas between the help texts and
+// the ship: white pixels with white neighbours right and below, which the
+// stars, single pixels, never have.
+function shotPixels() {
+  const canvas = document.getElementById("canvas");
+  const top = 60, rows = 460;
+  const shown = canvas.getContext("2d").getImageData(0, top, canvas.width, rows).data;
+  const white = (x, y) => {
+    const at = (y * canvas.width + x) * 4;
+    return shown[at] > 240 && shown[at + 1] > 240 && shown[at + 2] > 240;
+  };
+  let count = 0;
+  for (let y = 0; y + 1 < rows; ++y)
+    for (let x = 0; x + 1 < canvas.width; ++x) if (white(x, y) && white(x + 1, y) && white(x, y + 1)) ++count;
+  return count;
+}
+
 function check(condition, what) {
   if (!condition) throw new Error(what);
   console.log(`ok: ${what}`);
@@ -115,4 +132,4 @@ async function rendererLoad(browser, page, seconds) {
   return Math.round((await rendererCpuSeconds(browser) - before) * 100) / seconds;
 }
 
-module.exports = { shownBitmap, pixelsUnlike, shipColumn, check, launch, watchedPage, rendererLoad };
+module.exports = { shownBitmap, pixelsUnlike, shipColumn, shotPixels, check, launch, watchedPage, rendererLoad };

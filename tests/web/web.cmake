@@ -13,3 +13,6 @@ set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 
 add_test(NAME web_escape_window
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} escape-window-test.js --window)
 set_tests_properties(web_escape_window PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120)
+# The page's own controls, a stubbed game controller and touch on a phone and a tablet.
+add_test(NAME web_controls COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} controls-test.js)
+set_tests_properties(web_controls PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 240)
