@@ -1,5 +1,5 @@
 // The page's own controls around the game: fullscreen (with the mouse taken
-// at once), mute and the music and effects volume, sharp pixels. The player's
+// at once), mute and the music and effects volume, sharp pixels, recording. The player's
 // choices are kept in localStorage, in the desktop's words: volumes from 0 to
 // 100, M mutes, F toggles fullscreen.
 "use strict";
@@ -8,7 +8,7 @@ const orvaneControls = (() => {
   const storageKey = "orvane.settings";
   const canvas = document.getElementById("canvas");
   const bar = document.getElementById("controls");
-  const defaults = { musicVolume: 100, effectsVolume: 100, muted: false, sharpPixels: false };
+  const defaults = { musicVolume: 100, effectsVolume: 100, muted: false, sharpPixels: false, record: false };
 
   function load() {
     let kept = {};
@@ -20,7 +20,7 @@ const orvaneControls = (() => {
     const settings = { ...defaults };
     for (const volume of ["musicVolume", "effectsVolume"])
       if (Number.isInteger(kept[volume]) && kept[volume] >= 0 && kept[volume] <= 100) settings[volume] = kept[volume];
-    for (const flag of ["muted", "sharpPixels"]) if (typeof kept[flag] === "boolean") settings[flag] = kept[flag];
+    for (const flag of ["muted", "sharpPixels", "record"]) if (typeof kept[flag] === "boolean") settings[flag] = kept[flag];
     return settings;
   }
 
@@ -39,6 +39,7 @@ const orvaneControls = (() => {
   const musicSlider = element("music-volume");
   const effectsSlider = element("effects-volume");
   const sharpBox = element("sharp-pixels");
+  const recordBox = element("record");
 
   function applySound() {
     const level = (volume) => (settings.muted ? 0 : volume / 100);
@@ -92,6 +93,8 @@ const orvaneControls = (() => {
   musicSlider.addEventListener("input", () => change("musicVolume", Number(musicSlider.value)));
   effectsSlider.addEventListener("input", () => change("effectsVolume", Number(effectsSlider.value)));
   sharpBox.addEventListener("change", () => change("sharpPixels", sharpBox.checked));
+  recordBox.addEventListener("change", () => change("record", recordBox.checked));
+  recordBox.checked = settings.record;
   window.addEventListener("keydown", (event) => {
     if (event.repeat || event.ctrlKey || event.altKey || event.metaKey) return;
     if (event.code === "KeyM") change("muted", !settings.muted);

@@ -9,9 +9,8 @@
 //   node tests/web/controls-test.js URL BITMAPS_DIR SHOTS_DIR
 "use strict";
 
-const fs = require("fs");
 const path = require("path");
-const { shipColumn, shotPixels, check, launch, watchedPage, ...lib } = require("./page-lib");
+const { shipColumn, shotPixels, check, runCases, watchedPage, ...lib } = require("./page-lib");
 
 const [url, bitmapsDir, shotsDir] = process.argv.slice(2);
 const deadline = (ms) => ({ timeout: ms });
@@ -166,20 +165,9 @@ async function touchDevice(browser, name, portrait, landscape) {
   await context.close();
 }
 
-async function main() {
-  fs.mkdirSync(shotsDir, { recursive: true });
-  const browser = await launch();
-  try {
-    await settingsAndFullscreen(browser);
-    await gamepad(browser);
-    await touchDevice(browser, "phone", { width: 360, height: 640 }, { width: 640, height: 360 });
-    await touchDevice(browser, "tablet", { width: 768, height: 1024 }, { width: 1024, height: 768 });
-  } finally {
-    await browser.close();
-  }
-}
-
-main().catch((error) => {
-  console.error(`FAILED: ${error.message}`);
-  process.exit(1);
-});
+runCases(shotsDir, {}, [
+  settingsAndFullscreen,
+  gamepad,
+  (browser) => touchDevice(browser, "phone", { width: 360, height: 640 }, { width: 640, height: 360 }),
+  (browser) => touchDevice(browser, "tablet", { width: 768, height: 1024 }, { width: 1024, height: 768 }),
+]);

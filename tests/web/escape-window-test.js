@@ -9,80 +9,70 @@
 "use strict";
 
 const { execFileSync } = require("child_process");
-const fs = require("fs");
 const path = require("path");
-const { check, launch, watchedPage } = require("./page-lib");
+const { check, runCases, watchedPage } = require("./page-lib");
 
 const [url, , shotsDir] = process.argv.slice(2);
 const deadline = (ms) => ({ timeout: ms });
 const xdotool = (...words) => execFileSync("xdotool", words.map(String), { encoding: "utf8" }).trim();
 
-async function main() {
-  fs.mkdirSync(shotsDir, { recursive: true });
-  const browser = await launch({ headless: false, args: ["--window-position=0,0", "--window-size=1024,768"] });
-  try {
-    const page = await watchedPage(browser, { viewport: null });
-    const state = () => page.evaluate(() => orvanePage.state);
-    const frames = () => page.evaluate(() => orvanePage.frames);
-    const locked = () => page.evaluate(() => document.pointerLockElement !== null);
-    await page.goto(url);
-    await page.waitForFunction(() => typeof orvanePage !== "undefined" && orvanePage.state === "waiting", null,
-                               deadline(20000));
-    const window = xdotool("search", "--sync", "--onlyvisible", "--class", "chromium").split("\n")[0];
-    // A click, a key: pressed and let go as a player's are, through the X server.
-    const click = () => xdotool("mousemove", "--window", window, 512, 450, "click", 1);
-    const key = (name) => xdotool("key", "--clearmodifiers", name);
-    xdotool("windowfocus", "--sync", window);
+async function realWindow(browser) {
+  const page = await watchedPage(browser, { viewport: null });
+  const state = () => page.evaluate(() => orvanePage.state);
+  const frames = () => page.evaluate(() => orvanePage.frames);
+  const locked = () => page.evaluate(() => document.pointerLockElement !== null);
+  await page.goto(url);
+  await page.waitForFunction(() => typeof orvanePage !== "undefined" && orvanePage.state === "waiting", null,
+                             deadline(20000));
+  const window = xdotool("search", "--sync", "--onlyvisible", "--class", "chromium").split("\n")[0];
+  // A click, a key: pressed and let go as a player's are, through the X server.
+  const click = () => xdotool("mousemove", "--window", window, 512, 450, "click", 1);
+  const key = (name) => xdotool("key", "--clearmodifiers", name);
+  xdotool("windowfocus", "--sync", window);
 
-    click();
-    await page.waitForFunction(() => orvanePage.state === "playing" && document.pointerLockElement !== null, null,
-                               deadline(5000));
-    check(true, "a real click starts the game and takes the mouse");
-    // Into play, past the title's slides, so that the frames run at 60 a second.
-    await page.waitForFunction(() => orvanePage.frames > 140, null, deadline(40000));
+  click();
+  await page.waitForFunction(() => orvanePage.state === "playing" && document.pointerLockElement !== null, null,
+                             deadline(5000));
+  check(true, "a real click starts the game and takes the mouse");
+  // Into play, past the title's slides, so that the frames run at 60 a second.
+  await page.waitForFunction(() => orvanePage.frames > 140, null, deadline(40000));
 
-    key("Escape");
-    await page.waitForFunction(() => orvanePage.state !== "playing", null, deadline(5000));
-    const atEscape = await frames();
-    await page.waitForTimeout(1000);
-    await page.screenshot({ path: path.join(shotsDir, "window-paused.png") });
-    check((await state()) === "paused" && !(await locked()) && (await frames()) - atEscape <= 1,
-          `the browser's Escape hands the mouse back and pauses the game (${await state()}, ` +
-          `${(await frames()) - atEscape} frames in a second)`);
-    check((await page.textContent("#card")) === "paused \u2014 click to go on", "the paused card is shown");
+  key("Escape");
+  await page.waitForFunction(() => orvanePage.state !== "playing", null, deadline(5000));
+  const atEscape = await frames();
+  await page.waitForTimeout(1000);
+  await page.screenshot({ path: path.join(shotsDir, "window-paused.png") });
+  check((await state()) === "paused" && !(await locked()) && (await frames()) - atEscape <= 1,
+        `the browser's Escape hands the mouse back and pauses the game (${await state()}, ` +
+        `${(await frames()) - atEscape} frames in a second)`);
+  check((await page.textContent("#card")) === "paused \u2014 click to go on", "the paused card is shown");
 
-    // Chromium refuses a lock asked for within about a second of the player's
-    // own Escape; a click that soon plays on with the pointer steering.
-    await page.waitForTimeout(1000);
-    click();
-    await page.waitForFunction((before) => orvanePage.state === "playing" && document.pointerLockElement !== null &&
-                               orvanePage.frames > before + 20, atEscape, deadline(5000));
-    check(true, "a click takes the lock again and play goes on");
+  // Chromium refuses a lock asked for within about a second of the player's
+  // own Escape; a click that soon plays on with the pointer steering.
+  await page.waitForTimeout(1000);
+  click();
+  await page.waitForFunction((before) => orvanePage.state === "playing" && document.pointerLockElement !== null &&
+                             orvanePage.frames > before + 20, atEscape, deadline(5000));
+  check(true, "a click takes the lock again and play goes on");
 
-    // A new tab and back: the game's tab is hidden meanwhile, and the lock goes with it.
-    // Playwright keeps the page looking visible and focused to its own
-    // scripts; the lock, which the browser itself takes away, tells.
-    key("ctrl+t");
-    await page.waitForFunction(() => orvanePage.state === "paused", null, deadline(5000));
-    const atSwitch = await frames();
-    await page.waitForTimeout(500);
-    key("ctrl+w");
-    await page.waitForTimeout(1000);
-    check((await state()) === "paused" && (await frames()) - atSwitch <= 1,
-          `a switch to another tab and back leaves the game paused (${await state()}, ${(await frames()) - atSwitch} frames)`);
+  // A new tab and back: the game's tab is hidden meanwhile, and the lock goes with it.
+  // Playwright keeps the page looking visible and focused to its own
+  // scripts; the lock, which the browser itself takes away, tells.
+  key("ctrl+t");
+  await page.waitForFunction(() => orvanePage.state === "paused", null, deadline(5000));
+  const atSwitch = await frames();
+  await page.waitForTimeout(500);
+  key("ctrl+w");
+  await page.waitForTimeout(1000);
+  check((await state()) === "paused" && (await frames()) - atSwitch <= 1,
+        `a switch to another tab and back leaves the game paused (${await state()}, ${(await frames()) - atSwitch} frames)`);
 
-    key("Escape");
-    await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
-    await page.screenshot({ path: path.join(shotsDir, "window-over.png") });
-    check((await page.textContent("#card")) === "game over, click to play again",
-          "Escape with the lock gone ends the game with the final card");
-    check(page.errors.length === 0, `no console errors${page.errors.length ? ": " + page.errors.join(" | ") : ""}`);
-  } finally {
-    await browser.close();
-  }
+  key("Escape");
+  await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+  await page.screenshot({ path: path.join(shotsDir, "window-over.png") });
+  check((await page.textContent("#card")) === "game over, click to play again",
+        "Escape with the lock gone ends the game with the final card");
+  check(page.errors.length === 0, `no console errors${page.errors.length ? ": " + page.errors.join(" | ") : ""}`);
 }
 
-main().catch((error) => {
-  console.error(`FAILED: ${error.message}`);
-  process.exit(1);
-});
+runCases(shotsDir, { headless: false, args: ["--window-position=0,0", "--window-size=1024,768"] }, [realWindow]);

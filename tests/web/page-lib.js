@@ -132,4 +132,21 @@ async function rendererLoad(browser, page, seconds) {
   return Math.round((await rendererCpuSeconds(browser) - before) * 100) / seconds;
 }
 
-module.exports = { shownBitmap, pixelsUnlike, shipColumn, shotPixels, check, launch, watchedPage, rendererLoad };
+// Runs the test's cases one after another in one browser, with SHOTS_DIR
+// made; the first failure ends the run with exit code 1.
+function runCases(shotsDir, launchOptions, cases) {
+  (async () => {
+    fs.mkdirSync(shotsDir, { recursive: true });
+    const browser = await launch(launchOptions);
+    try {
+      for (const runCase of cases) await runCase(browser);
+    } finally {
+      await browser.close();
+    }
+  })().catch((error) => {
+    console.error(`FAILED: ${error.message}`);
+    process.exit(1);
+  });
+}
+
+module.exports = { runCases, shownBitmap, pixelsUnlike, shipColumn, shotPixels, check, launch, watchedPage, rendererLoad };

@@ -16,3 +16,8 @@ set_tests_properties(web_escape_window PROPERTIES LABELS web SKIP_RETURN_CODE 77
 # The page's own controls, a stubbed game controller and touch on a phone and a tablet.
 add_test(NAME web_controls COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} controls-test.js)
 set_tests_properties(web_controls PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 240)
+# Recordings made in the page replayed natively, and native ones played in the page, to equal traces.
+add_test(NAME web_recordings
+  COMMAND ${CMAKE_COMMAND} -E env ORVANE_REPLAY=$<TARGET_FILE:orvane-replay>
+          ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} recordings-test.js)
+set_tests_properties(web_recordings PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 240)
