@@ -89,6 +89,13 @@ const orvaneControls = (() => {
   for (const control of bar.querySelectorAll("button, input"))
     control.addEventListener("mousedown", (event) => event.preventDefault());
   element("fullscreen").addEventListener("click", toggleFullscreen);
+  // The settings fold away so that the picture, the score above all, stays in view.
+  const settingsButton = element("settings");
+  settingsButton.addEventListener("click", () => {
+    const panel = document.getElementById("settings");
+    panel.hidden = !panel.hidden;
+    settingsButton.setAttribute("aria-expanded", String(!panel.hidden));
+  });
   muteButton.addEventListener("click", () => change("muted", !settings.muted));
   musicSlider.addEventListener("input", () => change("musicVolume", Number(musicSlider.value)));
   effectsSlider.addEventListener("input", () => change("effectsVolume", Number(effectsSlider.value)));

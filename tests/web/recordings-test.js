@@ -42,6 +42,7 @@ async function recordedInThePage(browser) {
   await page.goto(traceUrl);
   await waitingPage(page);
   // Switched on before the first click: a fresh page records from the start.
+  await page.click('[data-control="settings"]');
   await Promise.all([page.waitForNavigation(), page.check('[data-control="record"]')]);
   await waitingPage(page);
   await page.mouse.click(400, 300);
