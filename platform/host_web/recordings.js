@@ -16,6 +16,8 @@ const orvaneRecordings = (() => {
   const notice = document.getElementById("notice");
   const download = document.getElementById("recording-download");
   const picker = document.getElementById("recording-picker");
+  // The reader's own limit: hours of play. A larger file is no recording of this game.
+  const largestRecording = 512 * 1024 * 1024;
   let playing = false;
 
   function say(text) {
@@ -50,6 +52,10 @@ const orvaneRecordings = (() => {
   // A recording to play is kept for the fresh page that plays it, then the page starts anew.
   async function play(file) {
     if (!file) return;
+    if (file.size > largestRecording) {
+      say(`the recording ${file.name} can't be played: it is larger than any recording of this game`);
+      return;
+    }
     try {
       const bytes = new Uint8Array(await file.arrayBuffer());
       await onShelf("readwrite", (store) => store.put({ name: file.name, bytes }, "playback"));

@@ -4,8 +4,8 @@
 // shows the picture at a whole multiple with nearest-neighbour scaling; a
 // game controller (the Gamepad API, stubbed) steers with its d-pad and fires
 // with A; and touch on a phone and a tablet: a drag moves the ship by as far
-// as the finger went in the picture's pixels, the fire button shoots, and a
-// phone held upright is asked to turn.
+// as the finger went in the picture's pixels, the fire button shoots, the
+// song button steps the song, and a device held upright is asked to turn.
 //   node tests/web/controls-test.js URL BITMAPS_DIR SHOTS_DIR
 "use strict";
 
@@ -118,6 +118,14 @@ async function gamepad(browser) {
   await page.close();
 }
 
+// The middle of an element, where a finger presses it.
+function centreOf(page, selector) {
+  return page.evaluate((chosen) => {
+    const box = document.querySelector(chosen).getBoundingClientRect();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  }, selector);
+}
+
 // A finger through the browser's own touch input, as a touch screen sends it.
 async function touchDevice(browser, name, portrait, landscape) {
   const context = await browser.newContext({ viewport: portrait, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
@@ -156,14 +164,15 @@ async function touchDevice(browser, name, portrait, landscape) {
         `(column ${before} to ${after})`);
   await page.screenshot({ path: path.join(shotsDir, `${name}-landscape.png`) });
   const idleShots = await mostShotPixels(page);
-  const fire = await page.evaluate(() => {
-    const box = document.querySelector('[data-touch="fire"]').getBoundingClientRect();
-    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-  });
-  await touch("touchStart", [fire]);
+  await touch("touchStart", [await centreOf(page, '[data-touch="fire"]')]);
   await touch("touchEnd", []);
   const firing = await mostShotPixels(page);
   check(firing > idleShots, `a tap on fire on the ${name} shoots (${idleShots} shot pixels before, ${firing} after)`);
+  const songBefore = await page.evaluate(() => orvanePage.song);
+  await touch("touchStart", [await centreOf(page, '[data-touch="next-song"]')]);
+  await touch("touchEnd", []);
+  await page.waitForFunction((previous) => orvanePage.song && orvanePage.song !== previous, songBefore, deadline(5000));
+  check(true, `the song button on the ${name} steps to the next song (${songBefore} to ${await page.evaluate(() => orvanePage.song)})`);
   check(page.errors.length === 0, `no console errors${page.errors.length ? ": " + page.errors.join(" | ") : ""}`);
   await context.close();
 }
