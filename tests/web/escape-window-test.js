@@ -2,13 +2,14 @@
 // and click real X input from xdotool: the browser's own Escape, which hands
 // the mouse back, pauses the game under "paused — click to go on" with its
 // clock held; a click takes the lock again and play goes on; a switch to
-// another tab and back pauses it too; and the next Escape, with the lock
-// already gone, ends it with the final card. Playwright's focus emulation
+// another tab and back pauses it too, as another program's window taking
+// the focus does; and the next Escape, with the lock already gone, ends it
+// with the final card. Playwright's focus emulation
 // would hide the tab switch; here the browser sees it as a player's.
 //   node tests/web/escape-window-test.js URL BITMAPS_DIR SHOTS_DIR   (DISPLAY set)
 "use strict";
 
-const { execFileSync } = require("child_process");
+const { execFileSync, spawn } = require("child_process");
 const path = require("path");
 const { check, runCases, watchedPage } = require("./page-lib");
 
@@ -66,6 +67,26 @@ async function realWindow(browser) {
   await page.waitForTimeout(1000);
   check((await state()) === "paused" && (await frames()) - atSwitch <= 1,
         `a switch to another tab and back leaves the game paused (${await state()}, ${(await frames()) - atSwitch} frames)`);
+
+  // Another program's window takes the focus, and the lock goes with it.
+  click();
+  await page.waitForFunction(() => orvanePage.state === "playing" && document.pointerLockElement !== null, null,
+                             deadline(5000));
+  const other = spawn("xmessage", ["-geometry", "+700+600", "another program"], { stdio: "ignore" });
+  try {
+    const otherWindow = xdotool("search", "--sync", "--onlyvisible", "--name", "^xmessage$").split("\n")[0];
+    xdotool("windowfocus", "--sync", otherWindow);
+    await page.waitForFunction(() => orvanePage.state === "paused", null, deadline(5000));
+    const atOther = await frames();
+    await page.waitForTimeout(500);
+    xdotool("windowfocus", "--sync", window);
+    await page.waitForTimeout(500);
+    check((await state()) === "paused" && (await frames()) - atOther <= 1,
+          `another window taking the focus pauses the game until a click (${await state()}, ` +
+          `${(await frames()) - atOther} frames)`);
+  } finally {
+    other.kill();
+  }
 
   key("Escape");
   await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
