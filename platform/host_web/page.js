@@ -188,7 +188,8 @@ const orvanePage = (() => {
     showPaused() {
       page.state = "paused";
       audio.hold(true);
-      showCard("paused — click to go on");
+      // A touch screen's player taps.
+      showCard(`paused — ${matchMedia("(pointer: coarse)").matches ? "tap" : "click"} to go on`);
     },
     hidePaused() {
       if (page.state !== "paused") return;

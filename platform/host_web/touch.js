@@ -17,6 +17,13 @@
   }
   if (window.matchMedia("(pointer: coarse)").matches) showButtons();
 
+  // Turned upright the page hides the picture behind its request to turn
+  // the device (index.html), and a game in play pauses until the next tap.
+  const upright = window.matchMedia("(orientation: portrait) and (pointer: coarse)");
+  upright.addEventListener("change", () => {
+    if (upright.matches) Module._orvane_touch_pause();
+  });
+
   canvas.addEventListener("touchstart", (event) => {
     // No mouse events made up from the touch, no scrolling, no zoom.
     event.preventDefault();

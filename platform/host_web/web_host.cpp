@@ -36,12 +36,13 @@ struct Input {
 struct WebState {
     Input input;
     // The game's clock stands still while the page waits for the first click,
-    // while it is hidden or out of focus, and from a lost pointer lock until
-    // the click that takes it again, so the game sees no time pass.
+    // while it is hidden or out of focus, and from a lost pointer lock (or a
+    // phone turned upright) until the click or tap that goes on, so the game
+    // sees no time pass.
     bool started = false;
     bool hidden = false;
     bool focused = true;
-    bool lockLost = false;
+    bool pausedUntilClick = false;
     bool ended = false;
     double heldMs = 0;
     double heldSince = 0;
@@ -52,7 +53,7 @@ struct WebState {
 
 WebState g_web;
 
-bool ShouldHold() { return !g_web.started || g_web.hidden || !g_web.focused || g_web.lockLost; }
+bool ShouldHold() { return !g_web.started || g_web.hidden || !g_web.focused || g_web.pausedUntilClick; }
 
 // Called after any change that may start or end a hold.
 void UpdateHold() {
@@ -99,9 +100,17 @@ void Begin() {
     UpdateHold();
 }
 
+// Holds a game in play under the paused card until a click or a tap.
+void PauseUntilClick() {
+    if (!g_web.started || g_web.ended || g_web.pausedUntilClick) return;
+    g_web.pausedUntilClick = true;
+    web_page::ShowPaused();
+    UpdateHold();
+}
+
 // Play goes on after a lost lock; the paused card goes.
 void GoOn() {
-    g_web.lockLost = false;
+    g_web.pausedUntilClick = false;
     web_page::HidePaused();
     UpdateHold();
 }
@@ -111,7 +120,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
     if (code < 0) return EM_FALSE;
     // The browser's own Escape only hands the mouse back and pauses; the next
     // one, which the page gets with no lock held, ends the game as on the desktop.
-    if (code == DIK_ESCAPE && type == EMSCRIPTEN_EVENT_KEYDOWN && g_web.lockLost && !event->repeat) GoOn();
+    if (code == DIK_ESCAPE && type == EMSCRIPTEN_EVENT_KEYDOWN && g_web.pausedUntilClick && !event->repeat) GoOn();
     if (!ShouldHold()) {
         bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
         g_web.input.keys[code] = down ? kDown : 0;
@@ -145,7 +154,7 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
         EmscriptenPointerlockChangeEvent lock;
         if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && !lock.isActive)
             web_page::RequestPointerLock();
-        if (g_web.lockLost) {
+        if (g_web.pausedUntilClick) {
             // The click that goes on is not a shot; where the lock is refused
             // this time, the pointer steers.
             GoOn();
@@ -174,12 +183,8 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
 EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void*) {
     // Taken again some other way than by a click on the picture (the
     // fullscreen button): play goes on all the same.
-    if (event->isActive && g_web.lockLost) GoOn();
-    if (!event->isActive && g_web.started && !g_web.ended && !g_web.lockLost) {
-        g_web.lockLost = true;
-        web_page::ShowPaused();
-        UpdateHold();
-    }
+    if (event->isActive && g_web.pausedUntilClick) GoOn();
+    if (!event->isActive) PauseUntilClick();
     return EM_FALSE;
 }
 
@@ -308,10 +313,14 @@ void ShowGameOver(int exitCode) {
 // The touch controls (touch.js) play through these, as the mouse and keys do.
 extern "C" {
 
-// The first tap starts the game, as the first click does.
+// The first tap starts the game, as the first click does, and a tap goes on after a pause.
 EMSCRIPTEN_KEEPALIVE void orvane_touch_begin() {
     if (!g_web.started) Begin();
+    if (g_web.pausedUntilClick) GoOn();
 }
+
+// The device was turned upright, where the picture is hidden behind the request to turn it.
+EMSCRIPTEN_KEEPALIVE void orvane_touch_pause() { PauseUntilClick(); }
 
 // A finger's drag over the picture, in CSS pixels: the ship goes as far in the picture's own pixels.
 EMSCRIPTEN_KEEPALIVE void orvane_touch_drag(double dx, double dy) {

@@ -173,6 +173,20 @@ async function touchDevice(browser, name, portrait, landscape) {
   await touch("touchEnd", []);
   await page.waitForFunction((previous) => orvanePage.song && orvanePage.song !== previous, songBefore, deadline(5000));
   check(true, `the song button on the ${name} steps to the next song (${songBefore} to ${await page.evaluate(() => orvanePage.song)})`);
+  await page.setViewportSize(portrait);
+  await page.waitForFunction(() => orvanePage.state === "paused", null, deadline(5000));
+  const atTurn = await page.evaluate(() => orvanePage.frames);
+  await page.waitForTimeout(500);
+  await page.setViewportSize(landscape);
+  await page.waitForTimeout(300);
+  check(await page.evaluate(() => orvanePage.state) === "paused" &&
+        await page.evaluate(() => orvanePage.frames) - atTurn <= 1,
+        `turned upright in play, the ${name} pauses the game until a tap`);
+  await touch("touchStart", [centre]);
+  await touch("touchEnd", []);
+  await page.waitForFunction((before) => orvanePage.state === "playing" && orvanePage.frames > before + 10, atTurn,
+                             deadline(5000));
+  check(true, `a tap goes on`);
   check(page.errors.length === 0, `no console errors${page.errors.length ? ": " + page.errors.join(" | ") : ""}`);
   await context.close();
 }
