@@ -5,7 +5,8 @@
 // another tab and back pauses it too, as another program's window taking
 // the focus does; and the next Escape, with the lock already gone, ends it
 // with the final card. Playwright's focus emulation
-// would hide the tab switch; here the browser sees it as a player's.
+// would hide the tab switch; here the browser sees it as a player's. The
+// game's trace shows its clock held through each pause.
 //   node tests/web/escape-window-test.js URL BITMAPS_DIR SHOTS_DIR   (DISPLAY set)
 "use strict";
 
@@ -22,7 +23,8 @@ async function realWindow(browser) {
   const state = () => page.evaluate(() => orvanePage.state);
   const frames = () => page.evaluate(() => orvanePage.frames);
   const locked = () => page.evaluate(() => document.pointerLockElement !== null);
-  await page.goto(url);
+  // The trace tells whether the game's clock stood still through the pauses.
+  await page.goto(`${url}?trace`);
   await page.waitForFunction(() => typeof orvanePage !== "undefined" && orvanePage.state === "waiting", null,
                              deadline(20000));
   const window = xdotool("search", "--sync", "--onlyvisible", "--class", "chromium").split("\n")[0];
@@ -93,6 +95,12 @@ async function realWindow(browser) {
   await page.screenshot({ path: path.join(shotsDir, "window-over.png") });
   check((await page.textContent("#card")) === "game over, click to play again",
         "Escape with the lock gone ends the game with the final card");
+  const frameTimes = (await page.evaluate(() => orvaneRecordings.trace())).trim().split("\n").slice(1)
+    .map((line) => JSON.parse(line).frameTime);
+  const longest = Math.max(...frameTimes);
+  // Each pause lasts a second or more; a loaded machine may stall a frame for a fraction of that.
+  check(frameTimes.length > 140 && longest < 600,
+        `the clock is held through every pause: no frame of ${frameTimes.length} took more than ${longest} ms`);
   check(page.errors.length === 0, `no console errors${page.errors.length ? ": " + page.errors.join(" | ") : ""}`);
 }
 
