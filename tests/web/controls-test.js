@@ -2,8 +2,8 @@
 // screen and the mouse together; mute (M) and the music and effects volumes
 // reach the sound and are kept across a reload, as sharp pixels is, which
 // shows the picture at a whole multiple with nearest-neighbour scaling; a
-// game controller (the Gamepad API, stubbed) steers with its d-pad and fires
-// with A; and touch on a phone and a tablet: a drag moves the ship by as far
+// game controller (the Gamepad API, stubbed) steers with its d-pad, fires
+// with A, steps the song with a shoulder and quits with Start; and touch on a phone and a tablet: a drag moves the ship by as far
 // as the finger went in the picture's pixels, the fire button shoots, the
 // song button steps the song, and a device held upright is asked to turn.
 //   node tests/web/controls-test.js URL BITMAPS_DIR SHOTS_DIR
@@ -114,6 +114,14 @@ async function gamepad(browser) {
   const firing = await mostShotPixels(page);
   await page.evaluate(() => pressPad(0, false));
   check(firing > idleShots, `A fires (${idleShots} shot pixels before, ${firing} while held)`);
+  const songBefore = await page.evaluate(() => orvanePage.song);
+  await page.evaluate(() => pressPad(5, true));
+  await page.waitForFunction((previous) => orvanePage.song && orvanePage.song !== previous, songBefore, deadline(5000));
+  await page.evaluate(() => pressPad(5, false));
+  check(true, `the right shoulder steps to the next song (${songBefore} to ${await page.evaluate(() => orvanePage.song)})`);
+  await page.evaluate(() => pressPad(9, true));
+  await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+  check(true, "Start quits, with the final card");
   check(page.errors.length === 0, `no console errors${page.errors.length ? ": " + page.errors.join(" | ") : ""}`);
   await page.close();
 }
