@@ -24,6 +24,7 @@
 #include "rules/powerups.h"
 #include "rules/weapons.h"
 #include "heavy_play.h"
+#include "noise_picture.h"
 #include "host_sdl/sdl_picture_scaler.h"
 
 // Every C++ allocation of the process is counted, so that a benchmark can
@@ -126,6 +127,32 @@ void HeavyFramePresented(benchmark::State& state) {
     play.Run();
 }
 
+// The desktop host's scaler alone, fitting a picture into a 1920 x 1080
+// framebuffer with the linear filter, on one of the processor's vector paths.
+void ScaleLinear(benchmark::State& state, sdl_host::VectorPath path) {
+    constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+    std::vector<uint16_t> picture = NoisePicture(kWidth, kHeight, 1);
+    std::vector<uint32_t> framebuffer(size_t(kScreenWidth) * kScreenHeight);
+    sdl_host::PictureScaler scaler(path);
+    scaler.Configure(kWidth, kHeight,
+                     sdl_host::PlacePicture(kScreenWidth, kScreenHeight, kWidth, kHeight, sdl_host::Scaling::Fit),
+                     false, sdl_host::PixelFormat32{16, 8, 0, 0});
+    for (auto _ : state) {
+        scaler.Draw(picture.data(), framebuffer.data(), kScreenWidth);
+        benchmark::DoNotOptimize(framebuffer.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+const char* ScaleLinearName(sdl_host::VectorPath path) {
+    switch (path) {
+    case sdl_host::VectorPath::Plain: return "ScaleLinearPlain";
+    case sdl_host::VectorPath::Sse2: return "ScaleLinearSse2";
+    case sdl_host::VectorPath::Avx2: return "ScaleLinearAvx2";
+    }
+    return "ScaleLinear";
+}
+
 // From the entry point to the first picture on the screen; the title's
 // sleeps cost nothing on the virtual clock.
 void StartUp(benchmark::State& state) {
@@ -182,6 +209,9 @@ public:
             {"HeavyFrame", "heavy frame"},
             {"HeavyFramePresented", "heavy frame + present"},
             {"StartUp", "start-up to first flip"},
+            {"ScaleLinearPlain", "scaler, linear, plain code"},
+            {"ScaleLinearSse2", "scaler, linear, SSE2"},
+            {"ScaleLinearAvx2", "scaler, linear, AVX2"},
         };
         std::printf("\n%-28s %12s %10s\n", "figure", "microseconds", "x floor");
         for (const auto& [name, label] : figures) {
@@ -199,6 +229,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (sdl_host::VectorPath path : sdl_host::AvailableVectorPaths())
+        benchmark::RegisterBenchmark(ScaleLinearName(path), ScaleLinear, path)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     FigureReporter reporter;

@@ -1,7 +1,8 @@
 # The browser build, with Debian's Emscripten (scripts/build-web sets it up).
 # Here: its settings and the stand-in layer; cmake/web_programs.cmake builds
-#  - orvane.js, orvane.wasm, orvane.data and index.html: the game as a web page
-#    on the web host, its songs rendered to Ogg Vorbis under songs/;
+#  - the game as a web page on the web host, in page/: orvane.js, orvane.wasm
+#    and orvane.data compressed, the page's own files, its songs rendered to
+#    Ogg Vorbis under songs/, and its service worker;
 #  - orvane-replay.js and orvane-heavy-frame.js: the replay tool and the heavy
 #    frame's timing loop on the headless host, run under Node, whose traces and
 #    figures are set against the native build's.

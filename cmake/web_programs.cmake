@@ -39,9 +39,45 @@ target_link_options(orvane PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/icons@/icons")
 add_dependencies(orvane orvane_web_assets)
 
-# The page is ours, not Emscripten's HTML output, which needs a minifier Debian lacks.
-foreach(file index.html page.js controls.js touch.js recordings.js)
-  configure_file(platform/host_web/${file} ${CMAKE_CURRENT_BINARY_DIR}/${file} COPYONLY)
+
+# The page's folder, page/: only what the page loads, and the notices of the
+# licenses it ships under; this is what scripts/serve-web serves and what is
+# copied to a web host. The page is ours, not Emscripten's HTML output, which
+# needs a minifier Debian lacks.
+set(page_dir "${CMAKE_CURRENT_BINARY_DIR}/page")
+set(page_files)
+foreach(file index.html page.js loader.js manifest.webmanifest controls.js touch.js recordings.js)
+  configure_file(platform/host_web/${file} "${page_dir}/${file}" COPYONLY)
+  list(APPEND page_files "${page_dir}/${file}")
+endforeach()
+foreach(size 128 256)
+  configure_file("${ORVANE_NATIVE_BUILD}/hicolor/${size}x${size}/apps/orvane.png"
+                 "${page_dir}/icons/orvane-${size}.png" COPYONLY)
+  list(APPEND page_files "${page_dir}/icons/orvane-${size}.png")
+endforeach()
+# The game's own notice; Emscripten's, whose runtime and C and C++ libraries
+# are in orvane.js and orvane.wasm; and the soundfont's, whose samples the
+# songs are rendered from.
+foreach(notice "orvane=${PROJECT_SOURCE_DIR}/packaging/copyright"
+               "emscripten=/usr/share/doc/emscripten/copyright"
+               "fluid-soundfont-gm=/usr/share/doc/fluid-soundfont-gm/copyright")
+  string(REPLACE "=" ";" notice "${notice}")
+  list(GET notice 0 name)
+  list(GET notice 1 source)
+  configure_file("${source}" "${page_dir}/licenses/${name}.txt" COPYONLY)
+  list(APPEND page_files "${page_dir}/licenses/${name}.txt")
+endforeach()
+
+# The runtime, its code and its data go out as gzip streams, which the page
+# unpacks itself: no web server has to compress them. -n keeps the build's
+# times out, so the same files give the same bytes.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+foreach(file orvane.js orvane.wasm orvane.data)
+  add_custom_command(OUTPUT "${page_dir}/${file}.gz"
+    COMMAND ${GZIP_PROGRAM} -9 -n -c "${CMAKE_CURRENT_BINARY_DIR}/${file}" > "${page_dir}/${file}.gz"
+    DEPENDS orvane
+    COMMENT "Compressing ${file}")
+  list(APPEND page_files "${page_dir}/${file}.gz")
 endforeach()
 
 # The songs, rendered from the generated MIDI files by the desktop's
@@ -50,19 +86,25 @@ find_program(FLUIDSYNTH_PROGRAM fluidsynth REQUIRED)
 find_program(OGGENC_PROGRAM oggenc REQUIRED)
 set(ORVANE_SOUNDFONT "/usr/share/sounds/sf2/FluidR3_GM.sf2" CACHE FILEPATH "The soundfont the songs are rendered with")
 file(GLOB ORVANE_MIDI_FILES "${ORVANE_NATIVE_BUILD}/sounds/*.mid")
-set(song_files)
 foreach(midi ${ORVANE_MIDI_FILES})
   get_filename_component(name "${midi}" NAME_WE)
-  set(ogg "${CMAKE_CURRENT_BINARY_DIR}/songs/${name}.ogg")
+  set(ogg "${page_dir}/songs/${name}.ogg")
   set(wav "${CMAKE_CURRENT_BINARY_DIR}/songs/${name}.wav")
   add_custom_command(OUTPUT "${ogg}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/songs"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/songs" "${page_dir}/songs"
     COMMAND ${FLUIDSYNTH_PROGRAM} -ni -q -g 0.3 -r 44100 -T wav -F "${wav}" "${ORVANE_SOUNDFONT}" "${midi}"
     COMMAND ${OGGENC_PROGRAM} -Q -q 1 -o "${ogg}" "${wav}"
     COMMAND ${CMAKE_COMMAND} -E remove "${wav}"
     DEPENDS "${midi}"
     COMMENT "Rendering the song ${name}")
-  list(APPEND song_files "${ogg}")
+  list(APPEND page_files "${ogg}")
 endforeach()
-add_custom_target(orvane_web_songs ALL DEPENDS ${song_files})
-configure_file("${ORVANE_NATIVE_BUILD}/hicolor/128x128/apps/orvane.png" "${CMAKE_CURRENT_BINARY_DIR}/icons/orvane.png" COPYONLY)
+
+# The service worker last, with the list of every other file and a name for
+# this build of them.
+add_custom_command(OUTPUT "${page_dir}/service-worker.js"
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir} -DTEMPLATE=${PROJECT_SOURCE_DIR}/platform/host_web/service-worker.js
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
+  DEPENDS ${page_files} platform/host_web/service-worker.js cmake/web_service_worker.cmake
+  COMMENT "Listing the page's files for its service worker")
+add_custom_target(orvane_web_page ALL DEPENDS "${page_dir}/service-worker.js")

@@ -12,6 +12,7 @@
 #include "host_sdl/sdl_flip_pacing.h"
 #include "host_sdl/sdl_picture_scaler.h"
 #include "host_sdl/sdl_presenters.h"
+#include "noise_picture.h"
 
 namespace {
 
@@ -270,6 +271,143 @@ TEST(PictureScaler, LinearFilterBlendsEveryChannelOnItsOwn) {
                 ASSERT_EQ(blue, red) << "at " << x << ", " << y;
                 ASSERT_EQ(pixel & format.fixedBits, format.fixedBits) << "at " << x << ", " << y;
             }
+        }
+    }
+}
+
+// FNV-1a over every byte of the output, borders included.
+uint64_t Checksum(const std::vector<uint32_t>& pixels) {
+    uint64_t hash = 1469598103934665603ull;
+    for (uint32_t pixel : pixels) {
+        for (int byte = 0; byte < 4; ++byte) {
+            hash ^= (pixel >> (8 * byte)) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+TEST(PictureScaler, EveryVectorPathDrawsTheSamePixelsAtEverySizeFormatAndFilter) {
+    // The pixels of the plain scaler this host has always drawn, for a picture
+    // of noise, at the sizes players' screens have and at odd, tiny and
+    // shrinking ones, in three framebuffer formats. Each path draws each
+    // output twice, as every frame after the first reuses the scaler.
+    struct Case {
+        int width;
+        int height;
+        Scaling scaling;
+        int format;
+        bool nearest;
+        uint64_t checksum;
+    };
+    const Case cases[] = {
+        {1920, 1080, Scaling::Fit, 0, false, 0x30093e60a467d1cfull},
+        {1920, 1080, Scaling::Fit, 0, true, 0xfd065643678162a6ull},
+        {1920, 1080, Scaling::Fit, 1, false, 0xcda3077a8bf21d5bull},
+        {1920, 1080, Scaling::Fit, 1, true, 0xa13c39dc0ffb6642ull},
+        {1920, 1080, Scaling::Fit, 2, false, 0x27db936d1cf3c853ull},
+        {1920, 1080, Scaling::Fit, 2, true, 0x50b716b32c89edf4ull},
+        {1920, 1080, Scaling::Stretch, 0, false, 0x66f4e2dd2f753ab7ull},
+        {1920, 1080, Scaling::Stretch, 0, true, 0x73dd789e6e699913ull},
+        {1920, 1080, Scaling::Stretch, 1, false, 0xc13aba8507febcebull},
+        {1920, 1080, Scaling::Stretch, 1, true, 0x82c3fa5546d9683bull},
+        {1920, 1080, Scaling::Stretch, 2, false, 0xb2cc4cb9dbe8e5d3ull},
+        {1920, 1080, Scaling::Stretch, 2, true, 0x4b0e2610b9184aefull},
+        {1280, 720, Scaling::Fit, 0, false, 0x872bae9816f38ccfull},
+        {1280, 720, Scaling::Fit, 0, true, 0xb578013c4993133dull},
+        {1280, 720, Scaling::Fit, 1, false, 0xc8d198f8a9c38453ull},
+        {1280, 720, Scaling::Fit, 1, true, 0x1676b8a8dbe5778dull},
+        {1280, 720, Scaling::Fit, 2, false, 0x52586c2d921fc9cfull},
+        {1280, 720, Scaling::Fit, 2, true, 0x4c20cdec1a6164cdull},
+        {1366, 768, Scaling::Fit, 0, false, 0xe46a33a97e0b21efull},
+        {1366, 768, Scaling::Fit, 0, true, 0xb6f01676945da4ceull},
+        {1366, 768, Scaling::Fit, 1, false, 0x1492cda2f25fd417ull},
+        {1366, 768, Scaling::Fit, 1, true, 0x21657bf380a760daull},
+        {1366, 768, Scaling::Fit, 2, false, 0x97277b3861b136e7ull},
+        {1366, 768, Scaling::Fit, 2, true, 0xc2b936093b88a680ull},
+        {1024, 768, Scaling::Fit, 0, false, 0xf8b4357f92bfa333ull},
+        {1024, 768, Scaling::Fit, 0, true, 0x7d80bf0f24070902ull},
+        {1024, 768, Scaling::Fit, 1, false, 0x84e6c3ad3ef711fbull},
+        {1024, 768, Scaling::Fit, 1, true, 0xe60cffe8d9e99ffeull},
+        {1024, 768, Scaling::Fit, 2, false, 0x229f5ec636c4c303ull},
+        {1024, 768, Scaling::Fit, 2, true, 0xc237324fde145758ull},
+        {2560, 1440, Scaling::Fit, 0, false, 0x121cb7a9fc07c437ull},
+        {2560, 1440, Scaling::Fit, 0, true, 0x43d1c45613129412ull},
+        {2560, 1440, Scaling::Fit, 1, false, 0x226dc1f05fb79f8bull},
+        {2560, 1440, Scaling::Fit, 1, true, 0x9734720c82814696ull},
+        {2560, 1440, Scaling::Fit, 2, false, 0x77add3f7b5f166efull},
+        {2560, 1440, Scaling::Fit, 2, true, 0x71738b362448de14ull},
+        {3840, 2160, Scaling::Fit, 0, false, 0x71d49b9b096d3250ull},
+        {3840, 2160, Scaling::Fit, 0, true, 0x643060b8bc3b1906ull},
+        {3840, 2160, Scaling::Fit, 1, false, 0x3ec6e0cf286156bcull},
+        {3840, 2160, Scaling::Fit, 1, true, 0x2c5e71ff16e8ef12ull},
+        {3840, 2160, Scaling::Fit, 2, false, 0x7fd5b06648386a1aull},
+        {3840, 2160, Scaling::Fit, 2, true, 0x39bcd7ca06211958ull},
+        {801, 601, Scaling::Fit, 0, false, 0x54cd335d8d1ff916ull},
+        {801, 601, Scaling::Fit, 0, true, 0x42614f0461713d88ull},
+        {801, 601, Scaling::Fit, 1, false, 0x8c39da7a8a3d90a3ull},
+        {801, 601, Scaling::Fit, 1, true, 0x5918ca91b2bb047dull},
+        {801, 601, Scaling::Fit, 2, false, 0x5ffbadd5f4b73f97ull},
+        {801, 601, Scaling::Fit, 2, true, 0x9f180a7d8e1a294dull},
+        {640, 480, Scaling::Fit, 0, false, 0xd8d0d322f5d1b400ull},
+        {640, 480, Scaling::Fit, 0, true, 0xf1711da9d3dd78bdull},
+        {640, 480, Scaling::Fit, 1, false, 0xf2c021a7f494c328ull},
+        {640, 480, Scaling::Fit, 1, true, 0xf3e9885233123fedull},
+        {640, 480, Scaling::Fit, 2, false, 0xd10aa271896197faull},
+        {640, 480, Scaling::Fit, 2, true, 0xc157a022a135baddull},
+        {333, 97, Scaling::Stretch, 0, false, 0x1d8cfbc2b9f6a575ull},
+        {333, 97, Scaling::Stretch, 0, true, 0x80b122a9b3fe9ea8ull},
+        {333, 97, Scaling::Stretch, 1, false, 0x06edfa8da0b87748ull},
+        {333, 97, Scaling::Stretch, 1, true, 0x1b697e5221f54459ull},
+        {333, 97, Scaling::Stretch, 2, false, 0x54836e50f10b8a2eull},
+        {333, 97, Scaling::Stretch, 2, true, 0x772e62f5587d300dull},
+        {7, 3, Scaling::Stretch, 0, false, 0xd1c031fab96629a3ull},
+        {7, 3, Scaling::Stretch, 0, true, 0x6ed51a5d92ab66b4ull},
+        {7, 3, Scaling::Stretch, 1, false, 0x1052549e3399049aull},
+        {7, 3, Scaling::Stretch, 1, true, 0xfc1374b8f3861ee9ull},
+        {7, 3, Scaling::Stretch, 2, false, 0x2b7adb30f0d049f4ull},
+        {7, 3, Scaling::Stretch, 2, true, 0xea5e82c2c7a04ec1ull},
+        {1, 1, Scaling::Fit, 0, false, 0x45cce490349dd3ebull},
+        {1, 1, Scaling::Fit, 0, true, 0x0e4d0062e6df39f8ull},
+        {1, 1, Scaling::Fit, 1, false, 0xdadef07d3579fa1aull},
+        {1, 1, Scaling::Fit, 1, true, 0xb057ff9ceb2775a1ull},
+        {1, 1, Scaling::Fit, 2, false, 0x577d0f63116dfad8ull},
+        {1, 1, Scaling::Fit, 2, true, 0x4535516429118e01ull},
+        {1920, 1080, Scaling::Integer, 0, false, 0x8ade49164cb68901ull},
+        {1920, 1080, Scaling::Integer, 0, true, 0x8ade49164cb68901ull},
+        {1920, 1080, Scaling::Integer, 1, false, 0xb1a8b3a5ed393a85ull},
+        {1920, 1080, Scaling::Integer, 1, true, 0xb1a8b3a5ed393a85ull},
+        {1920, 1080, Scaling::Integer, 2, false, 0x947ddb1bd7b11061ull},
+        {1920, 1080, Scaling::Integer, 2, true, 0x947ddb1bd7b11061ull},
+        {2560, 1440, Scaling::Integer, 0, false, 0xadca9106f12e2092ull},
+        {2560, 1440, Scaling::Integer, 0, true, 0xe59a0e1cdc4c9f8bull},
+        {2560, 1440, Scaling::Integer, 1, false, 0x1198baff54dbbd36ull},
+        {2560, 1440, Scaling::Integer, 1, true, 0x9bd0121f4e967e6bull},
+        {2560, 1440, Scaling::Integer, 2, false, 0x5668f876e13b7e08ull},
+        {2560, 1440, Scaling::Integer, 2, true, 0xbb3e7759613f601bull},
+    };
+    const PixelFormat32 formats[] = {kXrgb, PixelFormat32{0, 8, 16, 0xFF000000}, PixelFormat32{24, 16, 8, 0xFF}};
+    const int width = 800, height = 600;
+    const std::vector<uint16_t> picture = NoisePicture(width, height, 12345);
+    std::vector<sdl_host::VectorPath> paths = sdl_host::AvailableVectorPaths();
+#if defined(__x86_64__)
+    // Every x86-64 processor has SSE2; the wider path is there where this one has AVX2.
+    ASSERT_GE(paths.size(), 2u);
+    EXPECT_EQ(paths[1], sdl_host::VectorPath::Sse2);
+#endif
+    for (sdl_host::VectorPath path : paths) {
+        SCOPED_TRACE("path " + std::to_string(int(path)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " scaling " +
+                         std::to_string(int(c.scaling)) + " format " + std::to_string(c.format) +
+                         (c.nearest ? " nearest" : " linear"));
+            PictureScaler scaler(path);
+            scaler.Configure(width, height, sdl_host::PlacePicture(c.width, c.height, width, height, c.scaling),
+                             c.nearest, formats[c.format]);
+            std::vector<uint32_t> output(size_t(c.width) * size_t(c.height), kUntouched);
+            scaler.Draw(picture.data(), output.data(), c.width);
+            scaler.Draw(picture.data(), output.data(), c.width);
+            EXPECT_EQ(Checksum(output), c.checksum);
         }
     }
 }

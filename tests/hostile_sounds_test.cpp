@@ -45,7 +45,11 @@ void PutBig(std::vector<uint8_t>* out, uint32_t value, int bytes) {
 void PutLittle(std::vector<uint8_t>* out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out->push_back(uint8_t(value >> (8 * i)));
 }
-void PutTag(std::vector<uint8_t>* out, const char* tag) { out->insert(out->end(), tag, tag + 4); }
+// Byte by byte: GCC 12 at -O3 takes a four-byte range insert into an empty
+// vector for an overflow (a false -Wstringop-overflow).
+void PutTag(std::vector<uint8_t>* out, const char* tag) {
+    for (int i = 0; i < 4; ++i) out->push_back(uint8_t(tag[i]));
+}
 
 std::vector<uint8_t> MidiFile(const std::vector<uint8_t>& track) {
     std::vector<uint8_t> out;

@@ -37,8 +37,42 @@ struct PixelFormat32 {
     uint32_t fixedBits;
 };
 
+// The ways the scaler's loops can run: plain code any processor runs, and
+// the x86 vector units by their width. Each gives the very same pixels.
+enum class VectorPath { Plain, Sse2, Avx2 };
+
+// The paths this processor can run, plainest first; the widest is the one a
+// scaler takes unless told otherwise.
+std::vector<VectorPath> AvailableVectorPaths();
+
+// How the linear filter widens a picture row to the target's width.
+struct WideningPlan {
+    int width = 0;
+    // Per output column: the first picture column sampled, and the weight (0
+    // to 255) of the one after it times 128, repeated in the four 16-bit lanes
+    // of its entry, one per channel, as the vector loops take it.
+    std::vector<int> columns;
+    std::vector<uint64_t> weights;
+    // The same in groups of eight output columns, for the widest loops: the
+    // first picture column of a group, each column's offset from it, and the
+    // weights in the order those loops blend them (0, 1, 4, 5, 2, 3, 6, 7).
+    // The last group is filled out with its row's last column.
+    std::vector<int> groupFirsts;
+    std::vector<int32_t> groupOffsets;
+    std::vector<uint64_t> groupWeights;
+    // Whether every group's columns and their right neighbours lie within
+    // eight pixels of its first: then one load reaches all of them.
+    bool groupsFitOneLoad = true;
+};
+
+struct ScalerLoops;
+
 class PictureScaler {
 public:
+    PictureScaler();
+    // Runs on the given path, which must be among AvailableVectorPaths().
+    explicit PictureScaler(VectorPath path);
+
     // Prepares the sampling of a picture of the given size into target, a
     // rectangle of the output.
     void Configure(int pictureWidth, int pictureHeight, const PictureRect& target, bool nearest,
@@ -54,18 +88,20 @@ private:
     // rows the current output row blends.
     const uint32_t* WideRow(const uint16_t* picture, int row);
 
+    const ScalerLoops* loops_;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
     PictureRect target_{0, 0, 0, 0};
     bool nearest_ = true;
     PixelFormat32 format_{16, 8, 0, 0};
-    // Per output column and row: the first picture column or row sampled, and
-    // for the linear filter the weight (0 to 255) of the one after it.
-    std::vector<int> columns_;
+    // The columns sampled (for the nearest filter, its columns alone), and per
+    // output row the first picture row sampled and for the linear filter the
+    // weight (0 to 255) of the one after it.
+    WideningPlan widening_;
     std::vector<int> rows_;
-    std::vector<uint16_t> columnWeights_;
     std::vector<uint16_t> rowWeights_;
     std::vector<uint32_t> convertedRow_;
+    // Two widened rows, each laid out as its path's loops keep it.
     std::vector<uint32_t> wideRows_[2];
     int wideRowSource_[2] = {-1, -1};
 };

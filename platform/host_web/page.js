@@ -71,11 +71,7 @@ const orvanePage = (() => {
     loadSong(id, url, loopSeconds) {
       const song = { url, loopSeconds, buffer: null };
       this.songs.set(id, song);
-      fetch(url)
-        .then((response) => {
-          if (!response.ok) throw new Error(`HTTP ${response.status}`);
-          return response.arrayBuffer();
-        })
+      orvaneLoader.fetchSong(url)
         .then((bytes) => this.context.decodeAudioData(bytes))
         .then((buffer) => {
           song.buffer = buffer;
@@ -102,6 +98,7 @@ const orvanePage = (() => {
       this.currentSong = id;
       const song = this.songs.get(id);
       page.song = song ? song.url : null;
+      if (song && !song.buffer) orvaneLoader.wantSong(song.url);
       this.startCurrentSong();
     },
     startCurrentSong() {
@@ -209,6 +206,7 @@ const orvanePage = (() => {
     },
     start() {
       audio.hold(false);
+      orvaneLoader.playStarted();
       card.hidden = true;
       page.state = "playing";
       canvas.focus();

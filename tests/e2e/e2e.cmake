@@ -51,6 +51,8 @@ orvane_window_test(hostile_songs_window hostile-songs-test 90 $<TARGET_FILE:orva
 # Preloaded into the game to log its presents from outside.
 add_library(orvane_present_spy MODULE ${CMAKE_CURRENT_LIST_DIR}/present_spy.cpp)
 target_link_libraries(orvane_present_spy PRIVATE ${CMAKE_DL_LIBS})
+# It reads SDL's events as the game gets them, with SDL's own declarations.
+target_include_directories(orvane_present_spy PRIVATE ${SDL2_INCLUDE_DIRS})
 # Preloaded ahead of the sanitizers' runtime, it must not need that runtime itself.
 if(ORVANE_SANITIZE)
   target_compile_options(orvane_present_spy PRIVATE -fno-sanitize=all)

@@ -1,7 +1,8 @@
 // Preloaded into the game by the real-window tests and the benchmark to see
 // its pictures from outside: every present call the game makes through SDL
 // appends the wall-clock time it returned, in nanoseconds, to the file named
-// by ORVANE_PRESENT_LOG. With ORVANE_PRETEND_GPU_DEVICE=1 the machine also
+// by ORVANE_PRESENT_LOG, and every mouse motion the game takes from SDL's
+// event queue the time it took it to ORVANE_MOTION_LOG. With ORVANE_PRETEND_GPU_DEVICE=1 the machine also
 // seems to have a GPU device node, so that the game tries OpenGL first and
 // has to find out for itself that it renders in software.
 #include <dlfcn.h>
@@ -13,26 +14,37 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <SDL.h>
+
 namespace {
 
-int g_log = -1;
+// A log of times: one line a time, in nanoseconds of the wall clock.
+struct TimeLog {
+    const char* variable;
+    int file = -1;
 
-void NotePresent() {
-    if (g_log < 0) {
-        const char* path = std::getenv("ORVANE_PRESENT_LOG");
-        if (path == nullptr) return;
-        g_log = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (g_log < 0) return;
+    void Note() {
+        if (file < 0) {
+            const char* path = std::getenv(variable);
+            if (path == nullptr) return;
+            file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (file < 0) return;
+        }
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        char line[32];
+        int length = std::snprintf(line, sizeof line, "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+        if (write(file, line, size_t(length)) != length) {
+            close(file);
+            file = -1;
+        }
     }
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    char line[32];
-    int length = std::snprintf(line, sizeof line, "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
-    if (write(g_log, line, size_t(length)) != length) {
-        close(g_log);
-        g_log = -1;
-    }
-}
+};
+
+TimeLog g_presents{"ORVANE_PRESENT_LOG"};
+TimeLog g_motions{"ORVANE_MOTION_LOG"};
+
+void NotePresent() { g_presents.Note(); }
 
 template <typename Function>
 Function Next(const char* name) {
@@ -48,23 +60,30 @@ bool PretendsGpu(const char* path) {
 
 extern "C" {
 
-void SDL_RenderPresent(void* renderer) {
-    static auto real = Next<void (*)(void*)>("SDL_RenderPresent");
+void SDL_RenderPresent(SDL_Renderer* renderer) {
+    static auto real = Next<void (*)(SDL_Renderer*)>("SDL_RenderPresent");
     real(renderer);
     NotePresent();
 }
 
-int SDL_UpdateWindowSurface(void* window) {
-    static auto real = Next<int (*)(void*)>("SDL_UpdateWindowSurface");
+int SDL_UpdateWindowSurface(SDL_Window* window) {
+    static auto real = Next<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
     int result = real(window);
     NotePresent();
     return result;
 }
 
-int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
-    static auto real = Next<int (*)(void*, const void*, int)>("SDL_UpdateWindowSurfaceRects");
+int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    static auto real = Next<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
     int result = real(window, rects, count);
     NotePresent();
+    return result;
+}
+
+int SDL_PollEvent(SDL_Event* event) {
+    static auto real = Next<int (*)(SDL_Event*)>("SDL_PollEvent");
+    int result = real(event);
+    if (result != 0 && event != nullptr && event->type == SDL_MOUSEMOTION) g_motions.Note();
     return result;
 }
 

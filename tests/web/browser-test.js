@@ -12,11 +12,12 @@
 const fs = require("fs");
 const path = require("path");
 const { chromium } = require("playwright-core");
-const { pixelsUnlike, shipColumn, check, ...lib } = require("./page-lib");
+const { check, pixelsUnlike, readShownBitmap } = require("./pictures");
+const { shipColumn, ...lib } = require("./page-lib");
 
 const [url, bitmapsDir, shotsDir] = process.argv.slice(2);
 const deadline = (ms) => ({ timeout: ms });
-const shownBitmap = (name) => lib.shownBitmap(bitmapsDir, name);
+const shownBitmap = (name) => readShownBitmap(bitmapsDir, name);
 
 async function main() {
   fs.mkdirSync(shotsDir, { recursive: true });
@@ -56,9 +57,9 @@ async function main() {
     check((await page.textContent("#card")) === "click to play", "\"click to play\" is shown over it");
     const framesBeforeClick = await page.evaluate(() => orvanePage.frames);
     // Waiting for the click, the page waits for an event, not for every
-    // animation frame; measured once the songs, decoded meanwhile, are in.
-    await page.waitForFunction(() => [...orvanePage.audio.songs.values()].every((song) => song.buffer) &&
-                               orvanePage.audio.songs.size === 6, null, deadline(20000));
+    // animation frame; measured once the title's song, decoded meanwhile, is in.
+    await page.waitForFunction(() => [...orvanePage.audio.songs.values()].some((song) => song.buffer), null,
+                               deadline(20000));
     await page.waitForTimeout(1000);
     const waitingLoad = await lib.rendererLoad(browser, page, 5);
     console.log(`renderer CPU while waiting for the click: ${waitingLoad.toFixed(2)} % of a core (goal: at most 1 %)`);
@@ -126,7 +127,7 @@ async function main() {
       console.log(`served ${file}: ${bytes} bytes`);
       total += bytes;
     }
-    check(served.has("/orvane.wasm") && total < 15 * 1024 * 1024, `the whole page is ${total} bytes, under 15 MB`);
+    check(served.has("/orvane.wasm.gz") && total < 15 * 1024 * 1024, `the whole page is ${total} bytes, under 15 MB`);
     // The next page comes partly from the browser's cache.
     page.off("response", measure);
 

@@ -14,7 +14,7 @@ const { shipColumn, shotPixels, check, runCases, watchedPage, ...lib } = require
 
 const [url, bitmapsDir, shotsDir] = process.argv.slice(2);
 const deadline = (ms) => ({ timeout: ms });
-const ship = [lib.shownBitmap(bitmapsDir, "shipstill.bmp"), lib.shownBitmap(bitmapsDir, "shipmove.bmp")];
+const ship = [lib.readShownBitmap(bitmapsDir, "shipstill.bmp"), lib.readShownBitmap(bitmapsDir, "shipmove.bmp")];
 
 async function loaded(page) {
   await page.goto(url);
