@@ -28,9 +28,10 @@ target_link_options(orvane-heavy-frame PRIVATE ${node_link_options})
 file(GLOB HOST_WEB_SOURCES CONFIGURE_DEPENDS platform/host_web/*.cpp)
 add_executable(orvane ${HOST_WEB_SOURCES})
 target_include_directories(orvane PRIVATE platform/host_web)
-target_link_libraries(orvane PRIVATE orvane_game orvane_platform)
+target_link_libraries(orvane PRIVATE orvane_session orvane_game orvane_platform)
+# The page reads and writes the session's files (recordings, a trace) through FS.
 target_link_options(orvane PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/bitmaps@/bitmaps"
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/sounds@/sounds"
   # The page plays its songs from their renderings: the desktop's soundfont stays out.
@@ -45,7 +46,7 @@ add_dependencies(orvane orvane_web_assets)
 # needs a minifier Debian lacks.
 set(page_dir "${CMAKE_CURRENT_BINARY_DIR}/page")
 set(page_files)
-foreach(file index.html page.js loader.js manifest.webmanifest)
+foreach(file index.html page.js loader.js manifest.webmanifest controls.js touch.js recordings.js)
   configure_file(platform/host_web/${file} "${page_dir}/${file}" COPYONLY)
   list(APPEND page_files "${page_dir}/${file}")
 endforeach()

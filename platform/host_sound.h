@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,5 +42,11 @@ public:
 
 // The host's sound output, closed until Open succeeds.
 std::unique_ptr<SoundOutput> CreateSoundOutput();
+
+// Lets the program's entry put an output of its own around the host's, as a
+// trace does to note the sounds played; set before the game starts. Hosts
+// whose own output notes them (the headless one) have none.
+using SoundOutputWrapper = std::function<std::unique_ptr<SoundOutput>(std::unique_ptr<SoundOutput>)>;
+void WrapSoundOutput(SoundOutputWrapper wrapper);
 
 }  // namespace host

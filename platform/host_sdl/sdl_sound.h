@@ -2,7 +2,6 @@
 // tests can drive it inside the headless test program.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "host_sound.h"
@@ -10,10 +9,5 @@
 namespace host {
 
 std::unique_ptr<SoundOutput> CreateMixerSoundOutput();
-
-// Lets the program's entry put an output of its own around the mixer's, as a
-// trace does to note the sounds played; set before the game starts.
-using SoundOutputWrapper = std::function<std::unique_ptr<SoundOutput>(std::unique_ptr<SoundOutput>)>;
-void WrapSoundOutput(SoundOutputWrapper wrapper);
 
 }  // namespace host

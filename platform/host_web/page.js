@@ -12,6 +12,8 @@ const orvanePage = (() => {
   const cadenceMs = 1000 / 60;
   let nextDueMs = 0;
   let image = null;
+  // Settles the game's wait in a pause; the host calls resume as the pause ends.
+  let endPause = null;
 
   function showCard(text) {
     card.textContent = text;
@@ -21,6 +23,10 @@ const orvanePage = (() => {
   const audio = {
     context: null,
     music: null,
+    // The player's own levels, 0 to 1, over the game's: the music's and the effects'.
+    levels: { music: 1, effects: 1 },
+    musicLevel: null,
+    effectsLevel: null,
     samples: new Map(),
     songs: new Map(),
     currentSong: 0,
@@ -30,9 +36,27 @@ const orvanePage = (() => {
       const AudioContextType = window.AudioContext || window.webkitAudioContext;
       if (!AudioContextType) return false;
       this.context = new AudioContextType();
+      this.musicLevel = this.context.createGain();
+      this.musicLevel.connect(this.context.destination);
+      this.effectsLevel = this.context.createGain();
+      this.effectsLevel.connect(this.context.destination);
+      this.setLevels(this.levels);
       this.music = this.context.createGain();
-      this.music.connect(this.context.destination);
+      this.music.connect(this.musicLevel);
+      // Silent until the click, and a running context costs its mixing
+      // thread's wake-ups even then.
+      this.hold(true);
       return true;
+    },
+    setLevels(levels) {
+      this.levels = levels;
+      if (this.musicLevel) this.musicLevel.gain.value = levels.music;
+      if (this.effectsLevel) this.effectsLevel.gain.value = levels.effects;
+    },
+    // Suspends or resumes the mixing. A context closed meanwhile, as the game
+    // ends, refuses a pending change, which is no error.
+    hold(held) {
+      if (this.context) (held ? this.context.suspend() : this.context.resume()).catch(() => {});
     },
     close() {
       this.stopSongs();
@@ -65,7 +89,7 @@ const orvanePage = (() => {
       gain.gain.value = volume / 255;
       const panner = this.context.createStereoPanner();
       panner.pan.value = Math.max(-1, Math.min(1, (pan - 128) / 127));
-      source.connect(gain).connect(panner).connect(this.context.destination);
+      source.connect(gain).connect(panner).connect(this.effectsLevel);
       source.start();
     },
     playSong(id, volume) {
@@ -107,7 +131,8 @@ const orvanePage = (() => {
 
   const page = {
     // "loading", then "waiting" for the click over the first picture,
-    // "playing", and "over" once the game has ended.
+    // "playing", "paused" by a lost pointer lock until a click, and "over"
+    // once the game has ended.
     state: "loading",
     frames: 0,
     song: null,
@@ -148,6 +173,27 @@ const orvanePage = (() => {
         requestAnimationFrame(tick);
       });
     },
+    awaitResume() {
+      return new Promise((resolve) => { endPause = resolve; });
+    },
+    resume() {
+      if (endPause) endPause();
+      endPause = null;
+    },
+    // The sound holds still with the picture: a paused page that kept mixing
+    // would keep a core's thread waking for a game that does nothing.
+    showPaused() {
+      page.state = "paused";
+      audio.hold(true);
+      // A touch screen's player taps.
+      showCard(`paused — ${matchMedia("(pointer: coarse)").matches ? "tap" : "click"} to go on`);
+    },
+    hidePaused() {
+      if (page.state !== "paused") return;
+      page.state = "playing";
+      audio.hold(false);
+      card.hidden = true;
+    },
     requestPointerLock() {
       // Newer browsers answer with a promise; a refusal (too soon after the
       // player let go of the mouse, say) is no error: the pointer steers instead.
@@ -159,7 +205,7 @@ const orvanePage = (() => {
       return shown > 0 ? canvas.width / shown : 1;
     },
     start() {
-      if (audio.context) audio.context.resume();
+      audio.hold(false);
       orvaneLoader.playStarted();
       card.hidden = true;
       page.state = "playing";

@@ -14,6 +14,7 @@
 #include "host.h"
 #include "injected_faults.h"
 #include "web_page.h"
+#include "web_pads.h"
 
 namespace {
 
@@ -28,15 +29,21 @@ struct Input {
     double dx = 0;
     double dy = 0;
     uint8_t buttons[4] = {};
+    // The on-screen buttons' presses, like the keys': a tap between two reads counts once.
+    uint8_t buttonsPressedSinceRead[4] = {};
 };
 
 struct WebState {
     Input input;
-    // The game's clock stands still while the page waits for the first click
-    // and while it is hidden or out of focus, so the game sees no time pass.
+    // The game's clock stands still while the page waits for the first click,
+    // while it is hidden or out of focus, and from a lost pointer lock (or a
+    // phone turned upright) until the click or tap that goes on, so the game
+    // sees no time pass.
     bool started = false;
     bool hidden = false;
     bool focused = true;
+    bool pausedUntilClick = false;
+    bool ended = false;
     double heldMs = 0;
     double heldSince = 0;
     bool holding = true;
@@ -46,19 +53,23 @@ struct WebState {
 
 WebState g_web;
 
-bool ShouldHold() { return !g_web.started || g_web.hidden || !g_web.focused; }
+bool ShouldHold() { return !g_web.started || g_web.hidden || !g_web.focused || g_web.pausedUntilClick; }
 
 // Called after any change that may start or end a hold.
 void UpdateHold() {
     double now = emscripten_get_now();
     bool hold = ShouldHold();
     if (hold && !g_web.holding) g_web.heldSince = now;
-    if (!hold && g_web.holding) g_web.heldMs += now - g_web.heldSince;
+    if (!hold && g_web.holding) {
+        g_web.heldMs += now - g_web.heldSince;
+        web_page::Resume();
+    }
     g_web.holding = hold;
     if (hold) {
         // Nothing held down survives a pause: the key-up may never come.
         std::memset(g_web.input.keys, 0, sizeof g_web.input.keys);
         std::memset(g_web.input.buttons, 0, sizeof g_web.input.buttons);
+        web_pads::Forget();
     }
 }
 
@@ -82,9 +93,34 @@ int DirectInputCode(const char* code) {
     return -1;
 }
 
+// The first click or touch is the gesture that lets the page play sound.
+void Begin() {
+    g_web.started = true;
+    web_page::Start();
+    UpdateHold();
+}
+
+// Holds a game in play under the paused card until a click or a tap.
+void PauseUntilClick() {
+    if (!g_web.started || g_web.ended || g_web.pausedUntilClick) return;
+    g_web.pausedUntilClick = true;
+    web_page::ShowPaused();
+    UpdateHold();
+}
+
+// Play goes on after a lost lock; the paused card goes.
+void GoOn() {
+    g_web.pausedUntilClick = false;
+    web_page::HidePaused();
+    UpdateHold();
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
     int code = DirectInputCode(event->code);
     if (code < 0) return EM_FALSE;
+    // The browser's own Escape only hands the mouse back and pauses; the next
+    // one, which the page gets with no lock held, ends the game as on the desktop.
+    if (code == DIK_ESCAPE && type == EMSCRIPTEN_EVENT_KEYDOWN && g_web.pausedUntilClick && !event->repeat) GoOn();
     if (!ShouldHold()) {
         bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
         g_web.input.keys[code] = down ? kDown : 0;
@@ -110,10 +146,7 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
     int index = event->button == kLeftButton ? 0 : event->button == kRightButton ? 1 : -1;
     if (index < 0) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !g_web.started) {
-        // The first click is the gesture that lets the page play sound.
-        g_web.started = true;
-        web_page::Start();
-        UpdateHold();
+        Begin();
         web_page::RequestPointerLock();
         return EM_TRUE;
     }
@@ -121,6 +154,12 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
         EmscriptenPointerlockChangeEvent lock;
         if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && !lock.isActive)
             web_page::RequestPointerLock();
+        if (g_web.pausedUntilClick) {
+            // The click that goes on is not a shot; where the lock is refused
+            // this time, the pointer steers.
+            GoOn();
+            return EM_TRUE;
+        }
     }
     if (!ShouldHold()) g_web.input.buttons[index] = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? kDown : 0;
     return EM_TRUE;
@@ -138,12 +177,14 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
     return EM_FALSE;
 }
 
-// The browser takes pointer lock away on Escape and swallows the key: a lock
-// lost while the page keeps its focus is that Escape, which ends the game.
+// The browser takes pointer lock away on its own Escape (and swallows the key),
+// on a tab or window switch: each pauses the game as a lost focus does on the
+// desktop, until a click takes the lock again.
 EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, void*) {
-    if (!event->isActive && !ShouldHold() && web_page::HasFocus()) {
-        g_web.input.pressedSinceRead[DIK_ESCAPE] = kDown;
-    }
+    // Taken again some other way than by a click on the picture (the
+    // fullscreen button): play goes on all the same.
+    if (event->isActive && g_web.pausedUntilClick) GoOn();
+    if (!event->isActive) PauseUntilClick();
     return EM_FALSE;
 }
 
@@ -180,8 +221,12 @@ void SleepMs(uint32_t milliseconds) {
     double until = GameTimeMs() + milliseconds;
     // The clock is held while the page is paused, and the sleep lasts that much longer.
     while (GameTimeMs() < until || ShouldHold()) {
+        if (ShouldHold()) {
+            web_page::AwaitResume();
+            continue;
+        }
         double left = until - GameTimeMs();
-        emscripten_sleep(ShouldHold() ? 50 : unsigned(std::ceil(left < 1 ? 1 : left)));
+        emscripten_sleep(unsigned(std::ceil(left < 1 ? 1 : left)));
     }
 }
 
@@ -202,8 +247,10 @@ void Present(const uint16_t* pixels, int width, int height) {
     g_web.rgba.resize(count);
     for (size_t i = 0; i < count; ++i) g_web.rgba[i] = Expand565(pixels[i]);
     web_page::ShowPicture(g_web.rgba.data(), width, height);
-    // Until the next animation frame due at the cadence; the whole pause when held.
-    do web_page::AwaitFrame(); while (ShouldHold());
+    // Until the next animation frame due at the cadence; the whole pause when
+    // held, woken by the event that ends it rather than by every animation frame.
+    web_page::AwaitFrame();
+    while (ShouldHold()) web_page::AwaitResume();
 }
 
 void CloseDisplay() {}
@@ -217,16 +264,21 @@ void ReadKeyboard(uint8_t keys[256]) {
         keys[i] = g_web.input.keys[i] | g_web.input.pressedSinceRead[i];
         g_web.input.pressedSinceRead[i] = 0;
     }
+    web_pads::AddKeys(keys);
 }
 
 void ReadMouse(int32_t* dx, int32_t* dy, uint8_t buttons[4]) {
+    for (int i = 0; i < 4; ++i) {
+        buttons[i] = g_web.input.buttons[i] | g_web.input.buttonsPressedSinceRead[i];
+        g_web.input.buttonsPressedSinceRead[i] = 0;
+    }
+    web_pads::AddMouse(&g_web.input.dx, &g_web.input.dy, buttons);
     // Whole counts go to the game; the scaled remainder waits for the next read.
     double wholeX = std::trunc(g_web.input.dx), wholeY = std::trunc(g_web.input.dy);
     *dx = int32_t(wholeX);
     *dy = int32_t(wholeY);
     g_web.input.dx -= wholeX;
     g_web.input.dy -= wholeY;
-    for (int i = 0; i < 4; ++i) buttons[i] = g_web.input.buttons[i];
 }
 
 int ShowMessageBox(const char* caption, const char* text) {
@@ -251,4 +303,55 @@ void Start() {
     ListenToThePage();
 }
 
+void ShowGameOver(int exitCode) {
+    g_web.ended = true;
+    web_page::ShowGameOver(exitCode);
+}
+
 }  // namespace web_host
+
+// The touch controls (touch.js) play through these, as the mouse and keys do.
+extern "C" {
+
+// The first tap starts the game, as the first click does, and a tap goes on after a pause.
+EMSCRIPTEN_KEEPALIVE void orvane_touch_begin() {
+    if (!g_web.started) Begin();
+    if (g_web.pausedUntilClick) GoOn();
+}
+
+// The device was turned upright, where the picture is hidden behind the request to turn it.
+EMSCRIPTEN_KEEPALIVE void orvane_touch_pause() { PauseUntilClick(); }
+
+// A finger's drag over the picture, in CSS pixels: the ship goes as far in the picture's own pixels.
+EMSCRIPTEN_KEEPALIVE void orvane_touch_drag(double dx, double dy) {
+    if (ShouldHold()) return;
+    double scale = web_page::PictureScale();
+    g_web.input.dx += dx * scale;
+    g_web.input.dy += dy * scale;
+}
+
+// The on-screen buttons: fire and napalm are the mouse's buttons, the bomb
+// the space bar, and the next song steps as a controller's shoulder does.
+EMSCRIPTEN_KEEPALIVE void orvane_touch_button(int control, int down) {
+    enum { kFire, kNapalm, kBomb, kNextSong };
+    if (ShouldHold()) return;
+    uint8_t state = down ? kDown : 0;
+    switch (control) {
+        case kFire:
+        case kNapalm:
+            g_web.input.buttons[control] = state;
+            g_web.input.buttonsPressedSinceRead[control] |= state;
+            break;
+        case kBomb:
+            g_web.input.keys[DIK_SPACE] = state;
+            g_web.input.pressedSinceRead[DIK_SPACE] |= state;
+            break;
+        case kNextSong:
+            if (down) web_pads::StepSong(1);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // extern "C"

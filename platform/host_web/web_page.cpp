@@ -9,6 +9,10 @@ EM_JS(void, PageSetCursorVisible, (int visible), { orvanePage.setCursorVisible(v
 EM_JS(void, PageShowPicture, (const uint32_t* rgba, int width, int height),
       { orvanePage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_ASYNC_JS(void, PageAwaitFrame, (), { await orvanePage.nextFrame(); });
+EM_ASYNC_JS(void, PageAwaitResume, (), { await orvanePage.awaitResume(); });
+EM_JS(void, PageResume, (), { orvanePage.resume(); });
+EM_JS(void, PageShowPaused, (), { orvanePage.showPaused(); });
+EM_JS(void, PageHidePaused, (), { orvanePage.hidePaused(); });
 EM_JS(void, PageRequestPointerLock, (), { orvanePage.requestPointerLock(); });
 EM_JS(double, PagePictureScale, (), { return orvanePage.pictureScale(); });
 EM_JS(int, PageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
@@ -26,6 +30,10 @@ void SetPictureSize(int width, int height) { PageSetPictureSize(width, height); 
 void SetCursorVisible(bool visible) { PageSetCursorVisible(visible ? 1 : 0); }
 void ShowPicture(const uint32_t* rgba, int width, int height) { PageShowPicture(rgba, width, height); }
 void AwaitFrame() { PageAwaitFrame(); }
+void AwaitResume() { PageAwaitResume(); }
+void Resume() { PageResume(); }
+void ShowPaused() { PageShowPaused(); }
+void HidePaused() { PageHidePaused(); }
 void RequestPointerLock() { PageRequestPointerLock(); }
 double PictureScale() { return PagePictureScale(); }
 bool HasFocus() { return PageHasFocus() != 0; }

@@ -13,6 +13,12 @@ void SetCursorVisible(bool visible);
 void ShowPicture(const uint32_t* rgba, int width, int height);
 // Returns at the next animation frame due at a 60 Hz cadence, letting the browser run meanwhile.
 void AwaitFrame();
+// Returns once Resume is called, at the end of a pause, letting the browser run meanwhile.
+void AwaitResume();
+void Resume();
+// The card over a game paused by a lost pointer lock.
+void ShowPaused();
+void HidePaused();
 // Asks for the mouse, from within a click; a refusal leaves the pointer's own motion.
 void RequestPointerLock();
 // Picture pixels per CSS pixel of the canvas as it is shown.

@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_sound.h"
@@ -30,6 +31,8 @@ std::string SongUrl(const std::string& path) {
     size_t dot = name.find_last_of('.');
     return "songs/" + name.substr(0, dot) + ".ogg";
 }
+
+host::SoundOutputWrapper g_wrapper;
 
 class WebSoundOutput : public host::SoundOutput {
 public:
@@ -80,6 +83,11 @@ private:
 
 namespace host {
 
-std::unique_ptr<SoundOutput> CreateSoundOutput() { return std::make_unique<WebSoundOutput>(); }
+void WrapSoundOutput(SoundOutputWrapper wrapper) { g_wrapper = std::move(wrapper); }
+
+std::unique_ptr<SoundOutput> CreateSoundOutput() {
+    std::unique_ptr<SoundOutput> output = std::make_unique<WebSoundOutput>();
+    return g_wrapper ? g_wrapper(std::move(output)) : std::move(output);
+}
 
 }  // namespace host

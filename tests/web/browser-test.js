@@ -4,7 +4,8 @@
 // the mouse one count a pixel, changes the song on a number key, loops it at
 // its end and shows the final card after Escape. A second game from that card
 // flips at 60 a second on a 144 Hz screen, steers with the pointer where
-// pointer lock is refused, and ends when the lock is lost as on Escape.
+// pointer lock is refused, pauses when the lock is lost as on the browser's
+// Escape, goes on after a click and ends on the next Escape.
 //   node tests/web/browser-test.js URL BITMAPS_DIR SHOTS_DIR
 "use strict";
 
@@ -12,38 +13,11 @@ const fs = require("fs");
 const path = require("path");
 const { chromium } = require("playwright-core");
 const { check, pixelsUnlike, readShownBitmap } = require("./pictures");
+const { shipColumn, ...lib } = require("./page-lib");
 
 const [url, bitmapsDir, shotsDir] = process.argv.slice(2);
 const deadline = (ms) => ({ timeout: ms });
 const shownBitmap = (name) => readShownBitmap(bitmapsDir, name);
-
-// Where the ship is: the place near the bottom where most of one of its two
-// sprites' lit pixels are found on the canvas, so that saucers, stars and the
-// help text around it don't count.
-function shipColumn(sprites) {
-  const canvas = document.getElementById("canvas");
-  const top = 520, rows = 80;
-  const shown = canvas.getContext("2d").getImageData(0, top, canvas.width, rows).data;
-  let best = { score: 0, x: -1 };
-  for (const sprite of sprites) {
-    const rgb = Uint8Array.from(atob(sprite.rgb), (c) => c.charCodeAt(0));
-    const lit = [];
-    for (let i = 0; i < sprite.width * sprite.height; ++i)
-      if (rgb[i * 3] + rgb[i * 3 + 1] + rgb[i * 3 + 2] > 0) lit.push(i);
-    for (let y = 0; y + sprite.height <= rows; ++y) {
-      for (let x = 0; x + sprite.width <= canvas.width; ++x) {
-        let score = 0;
-        for (const i of lit) {
-          const at = ((y + Math.floor(i / sprite.width)) * canvas.width + x + (i % sprite.width)) * 4;
-          if (Math.abs(shown[at] - rgb[i * 3]) <= 8 && Math.abs(shown[at + 1] - rgb[i * 3 + 1]) <= 8 &&
-              Math.abs(shown[at + 2] - rgb[i * 3 + 2]) <= 8) ++score;
-        }
-        if (score / lit.length > best.score) best = { score: score / lit.length, x: x + sprite.width / 2 };
-      }
-    }
-  }
-  return best.score > 0.6 ? best.x : -1;
-}
 
 async function main() {
   fs.mkdirSync(shotsDir, { recursive: true });
@@ -82,6 +56,14 @@ async function main() {
     check(unlike < 800 * 600 / 100, `the first title slide is on the canvas (${unlike} pixels unlike it)`);
     check((await page.textContent("#card")) === "click to play", "\"click to play\" is shown over it");
     const framesBeforeClick = await page.evaluate(() => orvanePage.frames);
+    // Waiting for the click, the page waits for an event, not for every
+    // animation frame; measured once the title's song, decoded meanwhile, is in.
+    await page.waitForFunction(() => [...orvanePage.audio.songs.values()].some((song) => song.buffer), null,
+                               deadline(20000));
+    await page.waitForTimeout(1000);
+    const waitingLoad = await lib.rendererLoad(browser, page, 5);
+    console.log(`renderer CPU while waiting for the click: ${waitingLoad.toFixed(2)} % of a core (goal: at most 1 %)`);
+    check(waitingLoad <= 1, `waiting for the click costs at most 1 % of a core (${waitingLoad.toFixed(2)} %)`);
 
     await page.mouse.click(400, 300);
     check((await state()) === "playing", "the click starts the game");
@@ -188,15 +170,32 @@ async function main() {
     check(unlockedBefore > 0 && Math.abs(unlockedAfter - unlockedBefore - 125) <= 1,
           `without pointer lock the ship follows the pointer (column ${unlockedBefore} to ${unlockedAfter})`);
 
-    // The browser takes pointer lock away on Escape and may keep the key to
-    // itself: a lock lost while the page has the focus ends the game all the same.
+    // The browser takes pointer lock away on its own Escape and keeps the key
+    // to itself: that pauses the game, a click goes on, the next Escape ends it.
     await page.evaluate(() => { window.orvaneRefuseLock = false; });
     await page.mouse.click(1000, 600);
     await page.waitForFunction(() => document.pointerLockElement !== null, null, deadline(5000));
     check(true, "a click in play asks for pointer lock again");
     await page.evaluate(() => document.exitPointerLock());
+    await page.waitForFunction(() => orvanePage.state === "paused", null, deadline(5000));
+    const framesAtUnlock = await page.evaluate(() => orvanePage.frames);
+    await page.waitForTimeout(700);
+    check(await page.evaluate(() => orvanePage.frames) - framesAtUnlock <= 1 &&
+          (await page.textContent("#card")) === "paused \u2014 click to go on",
+          "losing pointer lock pauses the game under \"paused \u2014 click to go on\"");
+    const pausedLoad = await lib.rendererLoad(browser, page, 5);
+    console.log(`renderer CPU while paused: ${pausedLoad.toFixed(2)} % of a core (goal: at most 1 %)`);
+    check(pausedLoad <= 1, `the paused game costs at most 1 % of a core (${pausedLoad.toFixed(2)} %)`);
+    await page.mouse.click(1000, 600);
+    await page.waitForFunction((paused) => orvanePage.state === "playing" && document.pointerLockElement !== null &&
+                               orvanePage.frames > paused + 10, framesAtUnlock, deadline(5000));
+    check(true, "a click takes the lock again and play goes on");
+    await page.evaluate(() => document.exitPointerLock());
+    await page.waitForFunction(() => orvanePage.state === "paused", null, deadline(5000));
+    await page.keyboard.press("Escape");
     await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
-    check(true, "losing pointer lock as on Escape ends the game with the final card");
+    check((await page.textContent("#card")) === "game over, click to play again",
+          "Escape with the lock already gone ends the game with the final card");
     check(errors.length === 0, `no console errors${errors.length ? ": " + errors.join(" | ") : ""}`);
   } finally {
     await browser.close();

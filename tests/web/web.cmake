@@ -17,3 +17,16 @@ set_tests_properties(web_loading PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEO
 # its threads bounded under many idle connections.
 add_test(NAME web_serve COMMAND ${CMAKE_CURRENT_LIST_DIR}/serve-test)
 set_tests_properties(web_serve PROPERTIES LABELS web TIMEOUT 120)
+# The browser's own Escape, a tab switch and the next Escape, as real X input
+# to a chromium window on a virtual X server of the test's own.
+add_test(NAME web_escape_window
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} ${CMAKE_CURRENT_LIST_DIR}/escape-window-test.js --window)
+set_tests_properties(web_escape_window PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120)
+# The page's own controls, a stubbed game controller and touch on a phone and a tablet.
+add_test(NAME web_controls COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} ${CMAKE_CURRENT_LIST_DIR}/controls-test.js)
+set_tests_properties(web_controls PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 240)
+# Recordings made in the page replayed natively, and native ones played in the page, to equal traces.
+add_test(NAME web_recordings
+  COMMAND ${CMAKE_COMMAND} -E env ORVANE_REPLAY=$<TARGET_FILE:orvane-replay>
+          ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} ${CMAKE_CURRENT_LIST_DIR}/recordings-test.js)
+set_tests_properties(web_recordings PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 240)

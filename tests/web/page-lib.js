@@ -1,0 +1,111 @@
+// What the page tests share: the pictures the page must show (pictures.js),
+// where the ship and the shots are on the canvas, the browser they drive and
+// what it costs the machine.
+"use strict";
+
+const fs = require("fs");
+const { chromium } = require("playwright-core");
+const { check, pixelsUnlike, readShownBitmap } = require("./pictures");
+
+// Where the ship is: the place near the bottom where most of one of its two
+// sprites' lit pixels are found on the canvas, so that saucers, stars and the
+// help text around it don't count.
+function shipColumn(sprites) {
+  const canvas = document.getElementById("canvas");
+  const top = 520, rows = 80;
+  const shown = canvas.getContext("2d").getImageData(0, top, canvas.width, rows).data;
+  let best = { score: 0, x: -1 };
+  for (const sprite of sprites) {
+    const rgb = Uint8Array.from(atob(sprite.rgb), (c) => c.charCodeAt(0));
+    const lit = [];
+    for (let i = 0; i < sprite.width * sprite.height; ++i)
+      if (rgb[i * 3] + rgb[i * 3 + 1] + rgb[i * 3 + 2] > 0) lit.push(i);
+    for (let y = 0; y + sprite.height <= rows; ++y) {
+      for (let x = 0; x + sprite.width <= canvas.width; ++x) {
+        let score = 0;
+        for (const i of lit) {
+          const at = ((y + Math.floor(i / sprite.width)) * canvas.width + x + (i % sprite.width)) * 4;
+          if (Math.abs(shown[at] - rgb[i * 3]) <= 8 && Math.abs(shown[at + 1] - rgb[i * 3 + 1]) <= 8 &&
+              Math.abs(shown[at + 2] - rgb[i * 3 + 2]) <= 8) ++score;
+        }
+        if (score / lit.length > best.score) best = { score: score / lit.length, x: x + sprite.width / 2 };
+      }
+    }
+  }
+  return best.score > 0.6 ? best.x : -1;
+}
+
+// Pixels of the shots' white squares on the canvas between the help texts and
+// the ship: white pixels with white neighbours right and below, which the
+// stars, single pixels, never have.
+function shotPixels() {
+  const canvas = document.getElementById("canvas");
+  const top = 60, rows = 460;
+  const shown = canvas.getContext("2d").getImageData(0, top, canvas.width, rows).data;
+  const white = (x, y) => {
+    const at = (y * canvas.width + x) * 4;
+    return shown[at] > 240 && shown[at + 1] > 240 && shown[at + 2] > 240;
+  };
+  let count = 0;
+  for (let y = 0; y + 1 < rows; ++y)
+    for (let x = 0; x + 1 < canvas.width; ++x) if (white(x, y) && white(x + 1, y) && white(x, y + 1)) ++count;
+  return count;
+}
+
+// Debian's chromium, driven by playwright-core; headless unless told otherwise.
+function launch(options = {}) {
+  return chromium.launch({
+    executablePath: process.env.ORVANE_CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    ...options,
+    args: ["--no-sandbox", "--mute-audio", ...(options.args || [])],
+  });
+}
+
+// A page that fails the test on any console error or uncaught exception.
+async function watchedPage(browser, options) {
+  const page = await browser.newPage(options);
+  page.errors = [];
+  page.on("console", (message) => {
+    console.log(`page ${message.type()}: ${message.text()}`);
+    if (message.type() === "error") page.errors.push(message.text());
+  });
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  return page;
+}
+
+// The CPU seconds the browser's renderer processes have used, from the
+// browser itself: a page's renderer is among them, the others idle.
+async function rendererCpuSeconds(browser) {
+  const session = await browser.newBrowserCDPSession();
+  const { processInfo } = await session.send("SystemInfo.getProcessInfo");
+  await session.detach();
+  return processInfo.filter((process) => process.type === "renderer").reduce((sum, process) => sum + process.cpuTime, 0);
+}
+
+// The renderers' share of a core over the next few seconds, in per cent, to
+// the hundredth of a second the browser counts in.
+async function rendererLoad(browser, page, seconds) {
+  const before = await rendererCpuSeconds(browser);
+  await page.waitForTimeout(seconds * 1000);
+  return Math.round((await rendererCpuSeconds(browser) - before) * 100) / seconds;
+}
+
+// Runs the test's cases one after another in one browser, with SHOTS_DIR
+// made; the first failure ends the run with exit code 1.
+function runCases(shotsDir, launchOptions, cases) {
+  (async () => {
+    fs.mkdirSync(shotsDir, { recursive: true });
+    const browser = await launch(launchOptions);
+    try {
+      for (const runCase of cases) await runCase(browser);
+    } finally {
+      await browser.close();
+    }
+  })().catch((error) => {
+    console.error(`FAILED: ${error.message}`);
+    process.exit(1);
+  });
+}
+
+module.exports = { runCases, readShownBitmap, pixelsUnlike, shipColumn, shotPixels, check, launch, watchedPage, rendererLoad };

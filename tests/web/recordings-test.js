@@ -1,0 +1,112 @@
+// Recordings between the page and the desktop, in headless chromium: a game
+// recorded in the page (its "record" control on), downloaded from the final
+// card and replayed by the native orvane-replay --recording gives the very
+// trace the page wrote while it was played, frameHash included; a recording
+// the native tool made from a script, picked in the page, plays there to the
+// native trace; and a damaged file is refused with the reader's reason.
+//   ORVANE_REPLAY=NATIVE_REPLAY node tests/web/recordings-test.js URL BITMAPS_DIR SHOTS_DIR
+"use strict";
+
+const { execFileSync } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { check, runCases, watchedPage } = require("./page-lib");
+
+const [url, , shotsDir] = process.argv.slice(2);
+const replay = process.env.ORVANE_REPLAY;
+// The native tool runs where its generated bitmaps and sounds lie.
+const nativeBuild = path.resolve(path.dirname(replay), "..", "..");
+const root = path.resolve(__dirname, "..", "..");
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "orvane-recordings-"));
+const deadline = (ms) => ({ timeout: ms });
+const traceUrl = `${url}?trace`;
+
+const nativeReplay = (...words) => execFileSync(replay, words, { cwd: nativeBuild, stdio: "inherit" });
+
+async function waitingPage(page) {
+  await page.waitForFunction(() => typeof orvanePage !== "undefined" && orvanePage.state === "waiting", null,
+                             deadline(20000));
+}
+
+// The first line that differs, or null.
+function firstDifference(one, other) {
+  const a = one.split("\n"), b = other.split("\n");
+  for (let i = 0; i < Math.max(a.length, b.length); ++i)
+    if (a[i] !== b[i]) return `line ${i + 1}:\n  ${String(a[i]).slice(0, 300)}\n  ${String(b[i]).slice(0, 300)}`;
+  return null;
+}
+
+async function recordedInThePage(browser) {
+  const page = await watchedPage(browser, { viewport: { width: 800, height: 600 }, acceptDownloads: true });
+  await page.goto(traceUrl);
+  await waitingPage(page);
+  // Switched on before the first click: a fresh page records from the start.
+  await page.click('[data-control="settings"]');
+  await Promise.all([page.waitForNavigation(), page.check('[data-control="record"]')]);
+  await waitingPage(page);
+  await page.mouse.click(400, 300);
+  await page.waitForFunction(() => orvanePage.frames > 140, null, deadline(40000));
+  for (let step = 1; step <= 8; ++step) {
+    await page.mouse.move(400 - step * 20, 300);
+    await page.waitForTimeout(40);
+  }
+  await page.mouse.down();
+  await page.waitForTimeout(300);
+  await page.mouse.up();
+  await page.keyboard.press("Digit2");
+  await page.mouse.down({ button: "right" });
+  await page.waitForTimeout(200);
+  await page.mouse.up({ button: "right" });
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+  await page.screenshot({ path: path.join(shotsDir, "recording-offered.png") });
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#recording-download")]);
+  check(download.suggestedFilename().endsWith(".orvrec"), `the final card offers ${download.suggestedFilename()}`);
+  const recording = path.join(work, "page.orvrec");
+  await download.saveAs(recording);
+  check(await page.evaluate(() => orvanePage.state) === "over", "the download leaves the final card as it is");
+  const pageTrace = await page.evaluate(() => orvaneRecordings.trace());
+  const frames = pageTrace.split("\n").length - 2;
+  nativeReplay("--recording", recording, "--trace", path.join(work, "page-replayed.jsonl"));
+  const replayed = fs.readFileSync(path.join(work, "page-replayed.jsonl"), "utf8");
+  const difference = firstDifference(pageTrace, replayed);
+  check(frames > 100 && difference === null,
+        `the page's recording replayed natively gives the page's own trace, ${frames} frames` +
+        (difference ? `; they differ at ${difference}` : ""));
+  check(page.errors.length === 0, `no console errors${page.errors.length ? ": " + page.errors.join(" | ") : ""}`);
+  await page.close();
+}
+
+async function playedInThePage(browser) {
+  const recording = path.join(work, "native.orvrec");
+  const nativeTrace = path.join(work, "native.jsonl");
+  nativeReplay("--script", path.join(root, "tools/replay/examples/super-bomb.txt"), "--clock", "123456",
+               "--record", recording, "--trace", nativeTrace);
+  const damaged = path.join(work, "damaged.orvrec");
+  fs.writeFileSync(damaged, "orvane-recording 1\ngame 1.0\nclock many\n");
+
+  const page = await watchedPage(browser, { viewport: { width: 800, height: 600 } });
+  await page.goto(traceUrl);
+  await waitingPage(page);
+  await Promise.all([page.waitForNavigation(), page.setInputFiles("#recording-picker", damaged)]);
+  await waitingPage(page);
+  const refusal = await page.textContent("#notice");
+  check(refusal.includes("damaged.orvrec:3:"),
+        `a damaged recording is refused with the reader's reason ("${refusal}")`);
+
+  await Promise.all([page.waitForNavigation(), page.setInputFiles("#recording-picker", recording)]);
+  await waitingPage(page);
+  check((await page.textContent("#notice")).startsWith("playing a recording back"), "a picked recording plays back");
+  await page.mouse.click(400, 300);
+  await page.waitForFunction(() => orvanePage.state === "over", null, deadline(90000));
+  const difference = firstDifference(await page.evaluate(() => orvaneRecordings.trace()),
+                                     fs.readFileSync(nativeTrace, "utf8"));
+  check(difference === null, `the native recording plays in the page to the native trace` +
+        (difference ? `; they differ at ${difference}` : ""));
+  check(page.errors.length === 0, `no console errors${page.errors.length ? ": " + page.errors.join(" | ") : ""}`);
+  await page.close();
+}
+
+process.on("exit", () => fs.rmSync(work, { recursive: true, force: true }));
+runCases(shotsDir, {}, [recordedInThePage, playedInThePage]);
