@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "session.h"
+#include "session_files.h"
 #include "sound_log.h"
-#include "tape.h"
 #include "web_page.h"
 
 // What the page (recordings.js) asks of this game: record it, play a file
@@ -34,10 +34,11 @@ constexpr const char* kPlaybackFolder = "/playback";
 
 struct Session {
     std::unique_ptr<TapePlayer> player;
-    OutputFile recording;
-    OutputFile trace;
+    SessionOutputs outputs;
     TakeSounds takeSounds;
 };
+
+void Report(const std::string& line) { web_page::ReportProblem(("orvane: " + line).c_str()); }
 
 // The recording the page left to be played, or empty.
 std::string PendingPlayback() {
@@ -57,17 +58,13 @@ bool OpenSession(Session* session, std::string* problem) {
     std::string why;
     std::string pending = PendingPlayback();
     if (!pending.empty()) {
-        Tape tape;
-        std::string note;
-        if (!ReadTapeFile(pending, &tape, &why, &note)) {
-            *problem = why;
-            return false;
-        }
-        if (!note.empty()) web_page::ReportProblem(("orvane: " + note).c_str());
-        session->player = std::make_unique<TapePlayer>(std::move(tape), true);
+        std::vector<std::string> notes;
+        session->player = OpenPlayback(pending, true, problem, &notes);
+        if (!session->player) return false;
+        for (const std::string& line : notes) Report(line);
     }
     if (PageWantsTrace()) {
-        session->trace = OpenOutputFile(kTracePath, Existing::Replace, &why);
+        session->outputs.trace = OutputFile::Open(kTracePath, Existing::Replace, &why);
         // The trace lists the sounds of each frame; the page's output does not write them down.
         auto log = std::make_shared<SoundLog>();
         host::WrapSoundOutput(
@@ -78,7 +75,7 @@ bool OpenSession(Session* session, std::string* problem) {
     }
     // A playback is not recorded again: its file is already the recording.
     if (!session->player && PageWantsRecording())
-        session->recording = OpenOutputFile(kRecordingPath, Existing::Replace, &why);
+        session->outputs.recording = OutputFile::Open(kRecordingPath, Existing::Replace, &why);
     return true;
 }
 
@@ -90,8 +87,8 @@ int main() {
     std::string problem;
     if (!OpenSession(&session, &problem)) PageRefusePlayback(problem.c_str());
     problem.clear();
-    bool recording = session.recording != nullptr;
-    SessionWatcher watcher(std::move(session.trace), std::move(session.recording), session.takeSounds, false);
+    bool recording = static_cast<bool>(session.outputs.recording);
+    SessionWatcher watcher(std::move(session.outputs), session.takeSounds, Report);
     seam::SetWatcher(&watcher);
     seam::SetSource(session.player.get());
     // Returning is enough: once the game has waited for the browser, main's
@@ -99,8 +96,8 @@ int main() {
     int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
     seam::SetSource(nullptr);
     seam::SetWatcher(nullptr);
-    std::string why;
-    if (!watcher.Finish(exitCode, &why)) problem = why;
+    // A write that failed was reported as it failed.
+    if (!watcher.Finish(exitCode)) problem = "the recording or the trace could not be written whole";
     if (session.player && !session.player->Mismatch().empty()) problem = session.player->Mismatch();
     PageSessionOver(recording ? 1 : 0, problem.c_str());
     web_host::ShowGameOver(exitCode);
