@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "host.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ std::string AbsentDataLine() {
     std::vector<std::string> places{WorkingDirectory()};
     for (const std::string& directory : host::DataDirectories()) AddOnce(&places, directory);
     std::string line = "the game's data is not installed: searched ";
-    for (size_t i = 0; i < places.size(); ++i) line += (i == 0 ? "" : ", ") + places[i];
+    for (size_t i = 0; i < places.size(); ++i) line += (i == 0 ? "" : ", ") + ShownName(places[i]);
     return line;
 }
 

@@ -8,6 +8,7 @@
 #include "fields.h"
 #include "host.h"
 #include "rules/frame.h"
+#include "text_fields.h"
 #include "trace.h"
 
 namespace {
@@ -35,7 +36,7 @@ void SessionWatcher::ReportStops() {
                                  Output{outputs_.recording, "recording", &recordingReported_}}) {
         if (!output.file.Stopped() || *output.reported) continue;
         *output.reported = true;
-        report_(std::string("the ") + output.what + " " + output.file.Path() + " could not be written (" +
+        report_(std::string("the ") + output.what + " " + ShownName(output.file.Path()) + " could not be written (" +
                 output.file.Failure() +
                 "): it keeps its whole lines up to here and is written no more; the game plays on");
     }

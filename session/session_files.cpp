@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text_fields.h"
+
 namespace {
 
 struct Output {
@@ -35,7 +37,7 @@ bool IsScreenshotName(const std::string& name) {
 }
 
 std::string Clash(const std::string& option, const std::string& otherOption, const std::string& path) {
-    return option + " and " + otherOption + " name the same file, " + path + "; give each its own";
+    return option + " and " + otherOption + " name the same file, " + ShownName(path) + "; give each its own";
 }
 
 // The screenshots' folder may not hold a file the session reads or writes
@@ -44,7 +46,7 @@ bool CheckScreenshotFolder(const SessionFiles& files, const std::vector<Known>& 
     struct stat folder;
     if (lstat(files.screenshots.c_str(), &folder) != 0) return true;
     if (!S_ISDIR(folder.st_mode)) {
-        *why = "the folder for --shots, " + files.screenshots + ", is not a folder";
+        *why = "the folder for --shots, " + ShownName(files.screenshots) + ", is not a folder";
         return false;
     }
     for (const Known& file : known) {
@@ -64,18 +66,18 @@ bool CheckScreenshotFolder(const SessionFiles& files, const std::vector<Known>& 
         for (const Known& file : known) {
             if (file.place.exists && !file.place.sink && file.place.device == info.st_dev &&
                 file.place.inode == info.st_ino) {
-                *why = "--shots " + files.screenshots + " would write a screenshot over " + file.path + ", given to " +
+                *why = "--shots " + ShownName(files.screenshots) + " would write a screenshot over " + ShownName(file.path) + ", given to " +
                        file.option;
                 return false;
             }
         }
     }
     if (error) {
-        *why = "the folder for --shots, " + files.screenshots + ", can't be read: " + error.message();
+        *why = "the folder for --shots, " + ShownName(files.screenshots) + ", can't be read: " + error.message();
         return false;
     }
     if (oldScreenshots && !files.force) {
-        *why = "the folder " + files.screenshots + " already holds screenshots; give --force to write over them";
+        *why = "the folder " + ShownName(files.screenshots) + " already holds screenshots; give --force to write over them";
         return false;
     }
     return true;
@@ -106,7 +108,7 @@ bool CheckOutputs(const SessionFiles& files, WantedOutputs& wanted, std::string*
     for (const SessionFiles::Input& input : files.inputs) {
         Known file{input.option, input.path, {}};
         if (!LookUpInputPlace(input.path, &file.place, why)) {
-            *why = input.path + " " + *why;
+            *why = ShownName(input.path) + " " + *why;
             return false;
         }
         known.push_back(std::move(file));
@@ -115,7 +117,7 @@ bool CheckOutputs(const SessionFiles& files, WantedOutputs& wanted, std::string*
         if (output.path.empty()) continue;
         std::string reason;
         if (!LookUpOutputPlace(output.path, &output.place, &reason) || !CanWrite(output.path, output.place, &reason)) {
-            *why = std::string(output.what) + " " + output.path + " " + reason;
+            *why = std::string(output.what) + " " + ShownName(output.path) + " " + reason;
             return false;
         }
         for (const Known& file : known) {
@@ -125,7 +127,7 @@ bool CheckOutputs(const SessionFiles& files, WantedOutputs& wanted, std::string*
             }
         }
         if (output.place.exists && !output.place.sink && !files.force) {
-            *why = std::string(output.what) + " " + output.path + " already exists; give --force to write over it";
+            *why = std::string(output.what) + " " + ShownName(output.path) + " already exists; give --force to write over it";
             return false;
         }
         known.push_back({output.option, output.path, output.place});
@@ -148,7 +150,7 @@ bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std:
     // Everything is allowed: now the outputs are made, the recording last.
     std::error_code error;
     if (!files.screenshots.empty() && !std::filesystem::create_directories(files.screenshots, error) && error) {
-        *why = "can't make the folder " + files.screenshots + ": " + error.message();
+        *why = "can't make the folder " + ShownName(files.screenshots) + ": " + error.message();
         return false;
     }
     for (Output& output : wanted) {
@@ -158,7 +160,7 @@ bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std:
         Existing existing = output.place.exists ? Existing::Replace : Existing::Refuse;
         *output.file = OutputFile::Open(output.path, existing, &reason);
         if (!*output.file) {
-            *why = std::string(output.what) + " " + output.path + " " + reason;
+            *why = std::string(output.what) + " " + ShownName(output.path) + " " + reason;
             // What this session made is taken away again: a second try meets no file of the first.
             for (Output& made : wanted) {
                 if (&made == &output) break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output_file.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -45,17 +46,18 @@ bool WritePng(const std::string& path, const uint16_t* pixels, int width, int he
     PngFile out;
     out.file = OutputFile::Open(path, Existing::Replace, why);
     if (!out.file) {
-        *why = path + " " + *why;
+        *why = ShownName(path) + " " + *why;
         return false;
     }
     out.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (out.png != nullptr) out.info = png_create_info_struct(out.png);
     if (out.info == nullptr) {
-        *why = "libpng could not start on " + path;
+        *why = "libpng could not start on " + ShownName(path);
         return false;
     }
     if (setjmp(png_jmpbuf(out.png))) {
-        *why = out.file.Stopped() ? "can't write " + path + ": " + out.file.Failure() : "libpng failed writing " + path;
+        *why = out.file.Stopped() ? "can't write " + ShownName(path) + ": " + out.file.Failure()
+                                  : "libpng failed writing " + ShownName(path);
         return false;
     }
     png_set_write_fn(out.png, &out.file, WriteBytes, FlushNothing);
@@ -64,7 +66,7 @@ bool WritePng(const std::string& path, const uint16_t* pixels, int width, int he
     png_set_rows(out.png, out.info, rowPointers.data());
     png_write_png(out.png, out.info, PNG_TRANSFORM_IDENTITY, nullptr);
     if (!out.file.Close()) {
-        *why = "can't write " + path + ": " + out.file.Failure();
+        *why = "can't write " + ShownName(path) + ": " + out.file.Failure();
         return false;
     }
     return true;
