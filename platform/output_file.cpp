@@ -9,6 +9,8 @@
 
 #include <utility>
 
+#include "text_fields.h"
+
 namespace {
 
 constexpr const char* kOnlyRegular = "only a regular file or /dev/null is written to";
@@ -69,7 +71,7 @@ bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* w
         return false;
     }
     if (place->leaf.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        *why = "can't be created: its folder " + folder + " is missing";
+        *why = "can't be created: its folder " + ShownName(folder) + " is missing";
         return false;
     }
     place->device = info.st_dev;
