@@ -3,9 +3,17 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
 
 namespace sdl_host {
+
+// Whether SDL's video runs on Wayland, whose driver differs from the others
+// in what it offers and what it reports.
+inline bool OnWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+}
 
 // The game's window, or null before it is created and after it is destroyed.
 SDL_Window* Window();

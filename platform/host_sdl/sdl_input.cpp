@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "host.h"
 #include "sdl_controller.h"
@@ -24,6 +25,10 @@ struct InputState {
     int64_t mouseDy = 0;
     double fractionX = 0;
     double fractionY = 0;
+    // SDL's Wayland video reports where the pointer entered the window as a
+    // motion, from wherever it last was: a jump of hundreds of counts that no
+    // hand made. That motion is the first after the entry.
+    bool entryMotionDue = false;
 };
 
 InputState g_input;
@@ -138,9 +143,12 @@ void PumpEvents() {
             // destroyed, names no window of ours; a close already asked for
             // needs no pause before it.
             if (g_input.closeRequests == 0) WaitForFocus();
+        } else if (IsFocusEvent(event, SDL_WINDOWEVENT_ENTER)) {
+            // Elsewhere the first motion after an entry is the player's.
+            g_input.entryMotionDue = sdl_host::OnWayland();
         } else if (event.type == SDL_MOUSEMOTION) {
             // Motion while another window had the mouse is not the game's.
-            if (IsGameWindow(event.motion.windowID)) {
+            if (IsGameWindow(event.motion.windowID) && !std::exchange(g_input.entryMotionDue, false)) {
                 g_input.mouseDx += event.motion.xrel;
                 g_input.mouseDy += event.motion.yrel;
             }
