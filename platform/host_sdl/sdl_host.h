@@ -32,6 +32,12 @@ void StartInput();
 // A close request from the desktop waits to be taken.
 bool ClosePending();
 
+// Shows the picture last presented, dimmed and marked as paused; for a game
+// whose frames are held.
+void ShowPausedPicture();
+// Between the whole screen and a window of the picture's size.
+void ToggleFullScreen();
+
 // While the clock is held the game sees no time pass; released, it runs on
 // from where it stopped.
 void HoldClock(bool held);

@@ -9,6 +9,7 @@
 #include "sdl_controller.h"
 #include "sdl_host.h"
 #include "sdl_settings.h"
+#include "sdl_sound.h"
 
 namespace {
 
@@ -29,6 +30,12 @@ struct InputState {
     // motion, from wherever it last was: a jump of hundreds of counts that no
     // hand made. That motion is the first after the entry.
     bool entryMotionDue = false;
+    // The player's pause key, held apart from the focus: the game goes on
+    // when it is pressed again and the window has the focus.
+    bool pausedByKey = false;
+    bool muted = false;
+    // Keys whose press the host took: hidden from the game until let go.
+    bool taken[SDL_NUM_SCANCODES] = {};
 };
 
 InputState g_input;
@@ -90,14 +97,72 @@ bool IsFocusEvent(const SDL_Event& event, SDL_WindowEventID which) {
     return event.type == SDL_WINDOWEVENT && event.window.event == which && IsGameWindow(event.window.windowID);
 }
 
-// Another window took the focus: no frame runs until it comes back or the
+// The host's own keys, which the game never sees: P and Pause pause, M
+// mutes, Alt+Enter and F11 switch between the whole screen and a window.
+enum class HostKey { None, Pause, Mute, FullScreen };
+
+HostKey HostKeyOf(const SDL_KeyboardEvent& key) {
+    switch (key.keysym.scancode) {
+        case SDL_SCANCODE_P:
+        case SDL_SCANCODE_PAUSE:
+            return HostKey::Pause;
+        case SDL_SCANCODE_M:
+            return HostKey::Mute;
+        case SDL_SCANCODE_F11:
+            return HostKey::FullScreen;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return (key.keysym.mod & KMOD_ALT) ? HostKey::FullScreen : HostKey::None;
+        default:
+            return HostKey::None;
+    }
+}
+
+// A press of a host key does its work once (a held key repeats nothing) and
+// is hidden from the game until the key is let go; true when it was one.
+bool TakeHostKey(const SDL_Event& event) {
+    if (event.type == SDL_KEYUP) {
+        bool taken = std::exchange(g_input.taken[event.key.keysym.scancode], false);
+        return taken;
+    }
+    if (event.type != SDL_KEYDOWN) return false;
+    HostKey key = HostKeyOf(event.key);
+    if (key == HostKey::None) return false;
+    g_input.taken[event.key.keysym.scancode] = true;
+    if (event.key.repeat) return true;
+    switch (key) {
+        case HostKey::Pause:
+            g_input.pausedByKey = !g_input.pausedByKey;
+            break;
+        case HostKey::Mute:
+            g_input.muted = !g_input.muted;
+            sdl_host::SetSoundMuted(g_input.muted);
+            break;
+        case HostKey::FullScreen:
+            sdl_host::ToggleFullScreen();
+            break;
+        case HostKey::None:
+            break;
+    }
+    return true;
+}
+
+bool IsRedrawEvent(const SDL_Event& event) {
+    return event.type == SDL_WINDOWEVENT && IsGameWindow(event.window.windowID) &&
+           (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+}
+
+// Paused, by the player's key or by another window taking the focus: no
+// frame runs until the key is pressed again with the focus back, or the
 // desktop asks the game to close. The clock is held meanwhile, so that the
 // game sees no time pass: its next frame moves by the last frame's step and
-// the power-up timer does not count the pause. The music plays on.
-void WaitForFocus() {
+// the power-up timer does not count the pause. The music plays on. The held
+// picture is shown dimmed and marked, by the host, never by the game.
+void WaitWhilePaused(bool focused) {
     sdl_host::HoldClock(true);
+    sdl_host::ShowPausedPicture();
     SDL_Event event;
-    while (g_input.closeRequests == 0) {
+    while (g_input.closeRequests == 0 && (g_input.pausedByKey || !focused)) {
         if (!SDL_PollEvent(&event)) {
             SDL_Delay(kPauseLookMs);
             continue;
@@ -105,8 +170,12 @@ void WaitForFocus() {
         if (IsCloseRequest(event))
             ++g_input.closeRequests;
         else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_GAINED))
-            break;
-        else
+            focused = true;
+        else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_LOST))
+            focused = false;
+        else if (IsRedrawEvent(event))
+            sdl_host::ShowPausedPicture();
+        else if (!TakeHostKey(event))
             sdl_host::HandleControllerEvent(event);
     }
     sdl_host::HoldClock(false);
@@ -142,7 +211,7 @@ void PumpEvents() {
             // The focus that goes with the game's own window, once it is
             // destroyed, names no window of ours; a close already asked for
             // needs no pause before it.
-            if (g_input.closeRequests == 0) WaitForFocus();
+            if (g_input.closeRequests == 0) WaitWhilePaused(false);
         } else if (IsFocusEvent(event, SDL_WINDOWEVENT_ENTER)) {
             // Elsewhere the first motion after an entry is the player's.
             g_input.entryMotionDue = sdl_host::OnWayland();
@@ -152,6 +221,8 @@ void PumpEvents() {
                 g_input.mouseDx += event.motion.xrel;
                 g_input.mouseDy += event.motion.yrel;
             }
+        } else if (TakeHostKey(event)) {
+            if (g_input.pausedByKey && g_input.closeRequests == 0) WaitWhilePaused(true);
         } else {
             sdl_host::HandleControllerEvent(event);
         }
@@ -176,7 +247,7 @@ void ReadKeyboard(uint8_t keys[256]) {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     for (const KeyCode& key : kKeyCodes)
-        if (key.scancode < count && state[key.scancode]) keys[key.dik] = 0x80;
+        if (key.scancode < count && state[key.scancode] && !g_input.taken[key.scancode]) keys[key.dik] = 0x80;
     sdl_host::AddControllerKeys(keys);
 }
 

@@ -42,6 +42,10 @@ struct DesktopSettings {
     std::string tracePath;
     // Lets a recording replace a file already there.
     bool force = false;
+    // The music's and the effects' loudness in percent of the game's own
+    // levels; 100 plays them as the game sets them.
+    int musicVolume = 100;
+    int effectsVolume = 100;
 };
 
 void UseSettings(const DesktopSettings& settings);

@@ -11,3 +11,10 @@ namespace host {
 std::unique_ptr<SoundOutput> CreateMixerSoundOutput();
 
 }  // namespace host
+
+namespace sdl_host {
+
+// Silences every sound, or lets them be heard again.
+void SetSoundMuted(bool muted);
+
+}  // namespace sdl_host

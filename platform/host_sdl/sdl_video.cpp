@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "font_glyphs.h"
 #include "host.h"
 #include "sdl_flip_pacing.h"
 #include "sdl_host.h"
@@ -49,6 +50,10 @@ struct VideoState {
     // it has been fitted, or when there is none to look for.
     Uint32 frameDeadlineMs = 0;
     FILE* flipLog = nullptr;
+    // The picture on the screen: the game's primary surface, which no frame
+    // touches while the game is paused.
+    const uint16_t* shownPixels = nullptr;
+    std::vector<uint16_t> pausedPicture;
 };
 
 VideoState g_video;
@@ -255,6 +260,31 @@ SDL_Window* CreateWindow(int display, bool openGl) {
     return window;
 }
 
+// Text the host writes over a picture, white, centred on a line at y, each
+// pixel of the game's font drawn scale times as large.
+void DrawCentredText(std::vector<uint16_t>& picture, int width, int height, const std::string& text, int scale,
+                     int y) {
+    std::vector<Glyph> glyphs;
+    int textWidth = 0;
+    for (char c : text) {
+        glyphs.push_back(font::RenderGlyph(static_cast<unsigned char>(c)));
+        textWidth += glyphs.back().advance * scale;
+    }
+    int penX = (width - textWidth) / 2;
+    for (const Glyph& glyph : glyphs) {
+        for (int gy = 0; gy < glyph.height * scale; ++gy) {
+            for (int gx = 0; gx < glyph.width * scale; ++gx) {
+                int x = penX + glyph.offsetX * scale + gx, row = y + glyph.offsetY * scale + gy;
+                if (x < 0 || x >= width || row < 0 || row >= height) continue;
+                int cover = glyph.coverage[size_t(gy / scale) * size_t(glyph.width) + size_t(gx / scale)];
+                if (cover < 128) continue;
+                picture[size_t(row) * size_t(width) + size_t(x)] = 0xFFFF;
+            }
+        }
+        penX += glyph.advance * scale;
+    }
+}
+
 }  // namespace
 
 namespace sdl_host {
@@ -265,6 +295,52 @@ void FitWindowToItsFrame() {
     if (g_video.frameDeadlineMs == 0 || g_video.window == nullptr) return;
     if (FitFramedWindow(g_video.window) || SDL_TICKS_PASSED(SDL_GetTicks(), g_video.frameDeadlineMs))
         g_video.frameDeadlineMs = 0;
+}
+
+void ShowPausedPicture() {
+    if (g_video.presenter == nullptr || g_video.shownPixels == nullptr) return;
+    const int width = g_video.pictureWidth, height = g_video.pictureHeight;
+    g_video.pausedPicture.assign(g_video.shownPixels, g_video.shownPixels + size_t(width) * size_t(height));
+    // Three eighths of the brightness: a quarter and an eighth of each RGB565
+    // channel, the bits shifted across into the next channel masked off.
+    for (uint16_t& pixel : g_video.pausedPicture) pixel = uint16_t(((pixel >> 2) & 0x39E7) + ((pixel >> 3) & 0x18E3));
+    DrawCentredText(g_video.pausedPicture, width, height, "PAUSED", 4, height / 2 - 60);
+    DrawCentredText(g_video.pausedPicture, width, height, "P or Pause to play on", 1, height / 2 + 30);
+    g_video.presenter->Show(g_video.pausedPicture.data());
+}
+
+void ToggleFullScreen() {
+    SDL_Window* window = g_video.window;
+    if (window == nullptr) return;
+    g_video.fullScreenPending = false;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        SDL_SetWindowFullscreen(window, 0);
+        // A game started on the whole screen has a borderless window of the
+        // monitor's size under it: it becomes an ordinary one of the picture's.
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowResizable(window, SDL_TRUE);
+        SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
+        int display = SDL_GetWindowDisplayIndex(window);
+        SDL_Rect usable{0, 0, g_video.windowWidth, g_video.windowHeight};
+        SDL_GetDisplayUsableBounds(display, &usable);
+        sdl_host::PictureRect size{0, 0, g_video.windowWidth, g_video.windowHeight};
+        if (usable.w < size.width || usable.h < size.height)
+            size = sdl_host::PlacePicture(usable.w, usable.h, size.width, size.height, sdl_host::Scaling::Fit);
+        SDL_SetWindowSize(window, size.width, size.height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        // Once the window manager has framed it, window and frame are fitted together.
+        g_video.frameDeadlineMs = SDL_GetTicks() + kFrameWaitMs;
+    } else {
+        // Laid over the monitor first, as at the start: without a window
+        // manager to answer the request, that is what makes it the whole screen.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        }
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
 }
 
 bool StartVideo(std::string* why) {
@@ -354,6 +430,7 @@ void Present(const uint16_t* pixels, int width, int height) {
     bool closing = sdl_host::ClosePending();
     if (!closing) SleepUntilNs(times.presentAtNs);
     g_video.presenter->Show(pixels);
+    g_video.shownPixels = pixels;
     if (g_video.fullScreenPending) {
         g_video.fullScreenPending = false;
         SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -368,6 +445,7 @@ void Present(const uint16_t* pixels, int width, int height) {
 void CloseDisplay() {
     g_video.presenter.reset();
     g_video.pacer.reset();
+    g_video.shownPixels = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(SDL_FALSE);
     if (g_video.window != nullptr) SDL_DestroyWindow(g_video.window);
     g_video.window = nullptr;

@@ -16,6 +16,9 @@ orvane_window_test(mouse_scale mouse-scale-test 90 $<TARGET_FILE:orvane>)
 # Losing the focus pauses the game; it comes back, and closes cleanly, paused or not.
 orvane_window_test(focus_pause focus-pause-test 90 $<TARGET_FILE:orvane>)
 
+# The host's keys: pause, mute, full screen; the game sees none of them.
+orvane_window_test(host_keys host-keys-test 90 $<TARGET_FILE:orvane>)
+
 # Ctrl-C and SIGTERM during the title slides end the game at once.
 orvane_window_test(title_close title-close-test 60 $<TARGET_FILE:orvane>)
 
