@@ -57,7 +57,7 @@ using Change = void (*)(DesktopSettings&);
 bool SameSettings(const DesktopSettings& a, const DesktopSettings& b) {
     return a.windowed == b.windowed && a.scaling == b.scaling && a.filtering == b.filtering &&
            a.display == b.display && a.mouseSpeed == b.mouseSpeed && a.musicVolume == b.musicVolume &&
-           a.effectsVolume == b.effectsVolume;
+           a.effectsVolume == b.effectsVolume && a.playbackSpeed == b.playbackSpeed;
 }
 
 struct GoodCase {
@@ -116,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"volumes from the file, the command line over one", {"--music-volume", "100"},
                  "music-volume = 20\neffects-volume = 30", {},
                  [](DesktopSettings& s) { s.effectsVolume = 30; }},
+        GoodCase{"--playback-speed 4", {"--playback-speed", "4"}, "", {},
+                 [](DesktopSettings& s) { s.playbackSpeed = 4; }},
+        GoodCase{"playback-speed at both ends, the file's under the command line's",
+                 {"--playback-speed=0.25"}, "playback-speed = 16", {},
+                 [](DesktopSettings& s) { s.playbackSpeed = 0.25; }},
         GoodCase{"the last of two options wins", {"--windowed", "--fullscreen", "--display=1", "--display=3"}, "",
                  {}, [](DesktopSettings& s) { s.display = 3; }},
         GoodCase{"every key of the file, with comments, blanks and CRLF",
@@ -195,6 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"--effects-volume", "50%"}, "for --effects-volume"},
                       RefusedCase{{"--effects-volume", "0.5"}, "for --effects-volume"},
                       RefusedCase{{"--effects-volume"}, "needs a value"},
+                      RefusedCase{{"--playback-speed", "0.2"}, "for --playback-speed: expected a number from 0.25"},
+                      RefusedCase{{"--playback-speed", "17"}, "for --playback-speed"},
+                      RefusedCase{{"--playback-speed", "fast"}, "for --playback-speed"},
                       RefusedCase{{"--windowed=yes"}, "takes no value"},
                       // What was typed is quoted short and without control bytes, on one line.
                       RefusedCase{{"--bo\ngus\x1b[2J"}, "'--bo\\x0Agus\\x1B[2J'"},

@@ -41,5 +41,9 @@ void ToggleFullScreen();
 // While the clock is held the game sees no time pass; released, it runs on
 // from where it stopped.
 void HoldClock(bool held);
+// How fast the clock runs against the machine's time: 1 but in a playback,
+// which keeps pace with it and so plays faster or slower.
+void SetClockSpeed(double speed);
+double ClockSpeed();
 
 }  // namespace sdl_host

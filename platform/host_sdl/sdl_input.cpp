@@ -2,6 +2,8 @@
 // and the pause while another window has the focus.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <limits>
 #include <utility>
 
@@ -98,11 +100,24 @@ bool IsFocusEvent(const SDL_Event& event, SDL_WindowEventID which) {
 }
 
 // The host's own keys, which the game never sees: P and Pause pause, M
-// mutes, Alt+Enter and F11 switch between the whole screen and a window.
-enum class HostKey { None, Pause, Mute, FullScreen };
+// mutes, Alt+Enter and F11 switch between the whole screen and a window,
+// and in a playback, where the game reads no key of the player's, + and -
+// make it faster and slower.
+enum class HostKey { None, Pause, Mute, FullScreen, Faster, Slower };
+
+constexpr double kSlowestPlayback = 0.25;
+constexpr double kFastestPlayback = 16;
+
+bool InPlayback() { return !sdl_host::Settings().playbackPath.empty(); }
 
 HostKey HostKeyOf(const SDL_KeyboardEvent& key) {
     switch (key.keysym.scancode) {
+        case SDL_SCANCODE_EQUALS:
+        case SDL_SCANCODE_KP_PLUS:
+            return InPlayback() ? HostKey::Faster : HostKey::None;
+        case SDL_SCANCODE_MINUS:
+        case SDL_SCANCODE_KP_MINUS:
+            return InPlayback() ? HostKey::Slower : HostKey::None;
         case SDL_SCANCODE_P:
         case SDL_SCANCODE_PAUSE:
             return HostKey::Pause;
@@ -116,6 +131,12 @@ HostKey HostKeyOf(const SDL_KeyboardEvent& key) {
         default:
             return HostKey::None;
     }
+}
+
+std::string SpeedName(double speed) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%gx", speed);
+    return text;
 }
 
 // A press of a host key does its work once (a held key repeats nothing) and
@@ -141,6 +162,14 @@ bool TakeHostKey(const SDL_Event& event) {
         case HostKey::FullScreen:
             sdl_host::ToggleFullScreen();
             break;
+        case HostKey::Faster:
+        case HostKey::Slower: {
+            double speed = sdl_host::ClockSpeed() * (key == HostKey::Faster ? 2 : 0.5);
+            speed = std::clamp(speed, kSlowestPlayback, kFastestPlayback);
+            sdl_host::SetClockSpeed(speed);
+            host::ReportProblem("playback at " + SpeedName(speed) + " the speed it was played");
+            break;
+        }
         case HostKey::None:
             break;
     }

@@ -26,6 +26,8 @@ constexpr double kMaxMouseSpeed = 100.0;
 // The most lines of one settings file complained about; a file of nonsense
 // gets these and one line counting the rest.
 constexpr int kMostFileWarnings = 20;
+constexpr double kSlowestPlayback = 0.25;
+constexpr double kFastestPlayback = 16.0;
 // Past any monitor made; a typo, not a screen.
 constexpr int kMaxRefreshHz = 1000;
 
@@ -110,6 +112,16 @@ bool SetVolume(int& field, const std::string& text, std::string* why) {
     return true;
 }
 
+bool SetPlaybackSpeed(DesktopSettings& settings, const std::string& text, std::string* why) {
+    double speed = 0;
+    if (!ReadDouble(text, &speed) || speed < kSlowestPlayback || speed > kFastestPlayback) {
+        *why = "expected a number from 0.25 to 16, such as 4";
+        return false;
+    }
+    settings.playbackSpeed = speed;
+    return true;
+}
+
 bool SetPath(std::string& field, const std::string& text, std::string* why) {
     if (text.empty()) {
         *why = "expected a file name";
@@ -146,8 +158,12 @@ const Option kOptions[] = {
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.recordPath, text, why); }},
     {"force", nullptr, "let --record and --trace replace a FILE that is already there", false,
      [](DesktopSettings& s, bool on) { s.force = on; }, nullptr},
-    {"playback", "FILE", "play a recorded game back, at the speed it was played; Escape ends it", false, nullptr,
+    {"playback", "FILE", "play a recorded game back, at the speed it was played or at --playback-speed; "
+     "Escape ends it", false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.playbackPath, text, why); }},
+    {"playback-speed", "F", "how many times faster a playback goes than it was played, from 0.25 to 16 (1 by "
+     "default); + and - double and halve it while it plays. The frames played are the same at any speed", true,
+     nullptr, SetPlaybackSpeed},
     {"trace", "FILE", "write every frame's state to FILE as JSON Lines, as orvane-replay does; an existing FILE "
      "is refused", false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.tracePath, text, why); }},

@@ -46,6 +46,8 @@ struct DesktopSettings {
     // levels; 100 plays them as the game sets them.
     int musicVolume = 100;
     int effectsVolume = 100;
+    // How many times faster than it was played a playback is shown.
+    double playbackSpeed = 1;
 };
 
 void UseSettings(const DesktopSettings& settings);

@@ -54,6 +54,7 @@ struct VideoState {
     // touches while the game is paused.
     const uint16_t* shownPixels = nullptr;
     std::vector<uint16_t> pausedPicture;
+    int64_t nextFastShowNs = 0;
 };
 
 VideoState g_video;
@@ -285,6 +286,38 @@ void DrawCentredText(std::vector<uint16_t>& picture, int width, int height, cons
     }
 }
 
+void ShowPicture(const uint16_t* pixels) {
+    g_video.presenter->Show(pixels);
+    g_video.shownPixels = pixels;
+    if (g_video.fullScreenPending) {
+        g_video.fullScreenPending = false;
+        SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+void ShowPaced(const uint16_t* pixels) {
+    // Vsync alone can't be trusted to wait (virtual displays, framebuffers,
+    // some drivers), and the game's movement needs frames of a real duration:
+    // the flips keep a schedule of their own.
+    sdl_host::FlipTimes times = g_video.pacer->Next(MonotonicNs());
+    // Once the player has asked to close, the pictures still on their way
+    // (the rest of the title's slides) go out without waiting for their slots.
+    bool closing = sdl_host::ClosePending();
+    if (!closing) SleepUntilNs(times.presentAtNs);
+    ShowPicture(pixels);
+    if (!closing) SleepUntilNs(times.returnAtNs);
+}
+
+// A playback faster than it was played runs more frames than the screen has
+// refreshes: a picture shows only when the screen is due a new one, and no
+// flip waits.
+void ShowWhenDue(const uint16_t* pixels) {
+    int64_t now = MonotonicNs();
+    if (now < g_video.nextFastShowNs) return;
+    g_video.nextFastShowNs = now + 1000000000 / g_video.pacer->FramesPerSecond();
+    ShowPicture(pixels);
+}
+
 }  // namespace
 
 namespace sdl_host {
@@ -350,6 +383,8 @@ bool StartVideo(std::string* why) {
         // builds on OpenGL behind the host's back.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (StartVideoDriver(&g_video.startError)) StartInput();
+        // A playback keeps pace with the clock, which runs at its speed.
+        if (!Settings().playbackPath.empty()) SetClockSpeed(Settings().playbackSpeed);
     }
     if (!g_video.startError.empty()) {
         if (why != nullptr) *why = g_video.startError;
@@ -421,21 +456,10 @@ bool OpenDisplay(int width, int height, std::string* why) {
 
 void Present(const uint16_t* pixels, int width, int height) {
     if (g_video.presenter == nullptr || width != g_video.pictureWidth || height != g_video.pictureHeight) return;
-    // Vsync alone can't be trusted to wait (virtual displays, framebuffers,
-    // some drivers), and the game's movement needs frames of a real duration:
-    // the flips keep a schedule of their own.
-    sdl_host::FlipTimes times = g_video.pacer->Next(MonotonicNs());
-    // Once the player has asked to close, the pictures still on their way
-    // (the rest of the title's slides) go out without waiting for their slots.
-    bool closing = sdl_host::ClosePending();
-    if (!closing) SleepUntilNs(times.presentAtNs);
-    g_video.presenter->Show(pixels);
-    g_video.shownPixels = pixels;
-    if (g_video.fullScreenPending) {
-        g_video.fullScreenPending = false;
-        SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
-    if (!closing) SleepUntilNs(times.returnAtNs);
+    if (sdl_host::ClockSpeed() > 1)
+        ShowWhenDue(pixels);
+    else
+        ShowPaced(pixels);
     if (g_video.flipLog != nullptr) {
         std::fprintf(g_video.flipLog, "%u\n", host::NowMs());
         std::fflush(g_video.flipLog);

@@ -41,6 +41,9 @@ orvane_window_test(hang_up hang-up 90 $<TARGET_FILE:orvane>)
 # A recorded game replayed headless and played back in a window, to the same trace.
 orvane_window_test(record_playback record-playback 300 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
 
+# A playback at several times its speed plays the recording's very frames.
+orvane_window_test(playback_speed playback-speed-test 120 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
+
 # The command line and settings file on the real binary, with no display.
 add_test(NAME command_line COMMAND ${CMAKE_CURRENT_LIST_DIR}/command-line-test $<TARGET_FILE:orvane> ${PROJECT_VERSION})
 set_tests_properties(command_line PROPERTIES TIMEOUT 60)
