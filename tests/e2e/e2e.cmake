@@ -41,6 +41,9 @@ orvane_window_test(hang_up hang-up 90 $<TARGET_FILE:orvane>)
 # A recorded game replayed headless and played back in a window, to the same trace.
 orvane_window_test(record_playback record-playback 300 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
 
+# The music's and the effects' volume settings, measured in the mixed sound.
+orvane_window_test(sound_volume sound-volume-test 150 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
+
 # A playback at several times its speed plays the recording's very frames.
 orvane_window_test(playback_speed playback-speed-test 120 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
 
