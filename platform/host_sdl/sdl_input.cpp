@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "host.h"
@@ -105,28 +105,28 @@ bool IsFocusEvent(const SDL_Event& event, SDL_WindowEventID which) {
 // make it faster and slower.
 enum class HostKey { None, Pause, Mute, FullScreen, Faster, Slower };
 
-constexpr double kSlowestPlayback = 0.25;
-constexpr double kFastestPlayback = 16;
-
 bool InPlayback() { return !sdl_host::Settings().playbackPath.empty(); }
 
+// By the key's meaning in the player's layout, not its place: M is the key
+// that reads M.
 HostKey HostKeyOf(const SDL_KeyboardEvent& key) {
-    switch (key.keysym.scancode) {
-        case SDL_SCANCODE_EQUALS:
-        case SDL_SCANCODE_KP_PLUS:
+    switch (key.keysym.sym) {
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
             return InPlayback() ? HostKey::Faster : HostKey::None;
-        case SDL_SCANCODE_MINUS:
-        case SDL_SCANCODE_KP_MINUS:
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
             return InPlayback() ? HostKey::Slower : HostKey::None;
-        case SDL_SCANCODE_P:
-        case SDL_SCANCODE_PAUSE:
+        case SDLK_p:
+        case SDLK_PAUSE:
             return HostKey::Pause;
-        case SDL_SCANCODE_M:
+        case SDLK_m:
             return HostKey::Mute;
-        case SDL_SCANCODE_F11:
+        case SDLK_F11:
             return HostKey::FullScreen;
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
             return (key.keysym.mod & KMOD_ALT) ? HostKey::FullScreen : HostKey::None;
         default:
             return HostKey::None;
@@ -142,10 +142,7 @@ std::string SpeedName(double speed) {
 // A press of a host key does its work once (a held key repeats nothing) and
 // is hidden from the game until the key is let go; true when it was one.
 bool TakeHostKey(const SDL_Event& event) {
-    if (event.type == SDL_KEYUP) {
-        bool taken = std::exchange(g_input.taken[event.key.keysym.scancode], false);
-        return taken;
-    }
+    if (event.type == SDL_KEYUP) return std::exchange(g_input.taken[event.key.keysym.scancode], false);
     if (event.type != SDL_KEYDOWN) return false;
     HostKey key = HostKeyOf(event.key);
     if (key == HostKey::None) return false;
@@ -165,7 +162,7 @@ bool TakeHostKey(const SDL_Event& event) {
         case HostKey::Faster:
         case HostKey::Slower: {
             double speed = sdl_host::ClockSpeed() * (key == HostKey::Faster ? 2 : 0.5);
-            speed = std::clamp(speed, kSlowestPlayback, kFastestPlayback);
+            speed = std::clamp(speed, sdl_host::kSlowestPlayback, sdl_host::kFastestPlayback);
             sdl_host::SetClockSpeed(speed);
             host::ReportProblem("playback at " + SpeedName(speed) + " the speed it was played");
             break;

@@ -26,8 +26,6 @@ constexpr double kMaxMouseSpeed = 100.0;
 // The most lines of one settings file complained about; a file of nonsense
 // gets these and one line counting the rest.
 constexpr int kMostFileWarnings = 20;
-constexpr double kSlowestPlayback = 0.25;
-constexpr double kFastestPlayback = 16.0;
 // Past any monitor made; a typo, not a screen.
 constexpr int kMaxRefreshHz = 1000;
 

@@ -17,6 +17,10 @@ enum class Filtering { Linear, Nearest };
 // where OpenGL would render in software; the others force one way.
 enum class PresentPath { Automatic, OpenGl, SdlSoftware, Framebuffer };
 
+// How much slower or faster than it was played a playback may go.
+constexpr double kSlowestPlayback = 0.25;
+constexpr double kFastestPlayback = 16;
+
 struct DesktopSettings {
     bool windowed = false;
     Scaling scaling = Scaling::Fit;

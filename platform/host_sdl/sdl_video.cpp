@@ -50,8 +50,8 @@ struct VideoState {
     // it has been fitted, or when there is none to look for.
     Uint32 frameDeadlineMs = 0;
     FILE* flipLog = nullptr;
-    // The picture on the screen: the game's primary surface, which no frame
-    // touches while the game is paused.
+    // The picture last flipped, the game's primary surface, which no frame
+    // touches while the game is paused. A fast playback may not have shown it.
     const uint16_t* shownPixels = nullptr;
     std::vector<uint16_t> pausedPicture;
     int64_t nextFastShowNs = 0;
@@ -288,7 +288,6 @@ void DrawCentredText(std::vector<uint16_t>& picture, int width, int height, cons
 
 void ShowPicture(const uint16_t* pixels) {
     g_video.presenter->Show(pixels);
-    g_video.shownPixels = pixels;
     if (g_video.fullScreenPending) {
         g_video.fullScreenPending = false;
         SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -460,6 +459,7 @@ void Present(const uint16_t* pixels, int width, int height) {
         ShowWhenDue(pixels);
     else
         ShowPaced(pixels);
+    g_video.shownPixels = pixels;
     if (g_video.flipLog != nullptr) {
         std::fprintf(g_video.flipLog, "%u\n", host::NowMs());
         std::fflush(g_video.flipLog);
