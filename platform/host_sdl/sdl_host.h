@@ -35,6 +35,8 @@ bool ClosePending();
 // Shows the picture last presented, dimmed and marked as paused; for a game
 // whose frames are held.
 void ShowPausedPicture();
+// A line shown over the picture for a moment and a half.
+void ShowNotice(const std::string& text);
 // Between the whole screen and a window of the picture's size.
 void ToggleFullScreen();
 

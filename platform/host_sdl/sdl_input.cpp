@@ -35,7 +35,6 @@ struct InputState {
     // The player's pause key, held apart from the focus: the game goes on
     // when it is pressed again and the window has the focus.
     bool pausedByKey = false;
-    bool muted = false;
     // Keys whose press the host took: hidden from the game until let go.
     bool taken[SDL_NUM_SCANCODES] = {};
 };
@@ -153,8 +152,8 @@ bool TakeHostKey(const SDL_Event& event) {
             g_input.pausedByKey = !g_input.pausedByKey;
             break;
         case HostKey::Mute:
-            g_input.muted = !g_input.muted;
-            sdl_host::SetSoundMuted(g_input.muted);
+            sdl_host::SetSoundMuted(!sdl_host::SoundMuted());
+            sdl_host::ShowNotice(sdl_host::SoundMuted() ? "Sound off" : "Sound on");
             break;
         case HostKey::FullScreen:
             sdl_host::ToggleFullScreen();
@@ -165,6 +164,7 @@ bool TakeHostKey(const SDL_Event& event) {
             speed = std::clamp(speed, sdl_host::kSlowestPlayback, sdl_host::kFastestPlayback);
             sdl_host::SetClockSpeed(speed);
             host::ReportProblem("playback at " + SpeedName(speed) + " the speed it was played");
+            sdl_host::ShowNotice("Playback at " + SpeedName(speed));
             break;
         }
         case HostKey::None:
@@ -199,9 +199,9 @@ void WaitWhilePaused(bool focused) {
             focused = true;
         else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_LOST))
             focused = false;
-        else if (IsRedrawEvent(event))
+        else if (IsRedrawEvent(event) || TakeHostKey(event))
             sdl_host::ShowPausedPicture();
-        else if (!TakeHostKey(event))
+        else
             sdl_host::HandleControllerEvent(event);
     }
     sdl_host::HoldClock(false);

@@ -217,6 +217,8 @@ private:
 
 void sdl_host::SetSoundMuted(bool muted) { g_muted.store(muted, std::memory_order_relaxed); }
 
+bool sdl_host::SoundMuted() { return g_muted.load(std::memory_order_relaxed); }
+
 std::unique_ptr<host::SoundOutput> host::CreateMixerSoundOutput() {
     return std::make_unique<MixerSoundOutput>();
 }

@@ -16,5 +16,6 @@ namespace sdl_host {
 
 // Silences every sound, or lets them be heard again.
 void SetSoundMuted(bool muted);
+bool SoundMuted();
 
 }  // namespace sdl_host

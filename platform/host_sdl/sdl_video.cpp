@@ -16,6 +16,7 @@
 #include "sdl_picture_scaler.h"
 #include "sdl_presenters.h"
 #include "sdl_settings.h"
+#include "sdl_sound.h"
 #include "text_fields.h"
 
 namespace {
@@ -53,8 +54,12 @@ struct VideoState {
     // The picture last flipped, the game's primary surface, which no frame
     // touches while the game is paused. A fast playback may not have shown it.
     const uint16_t* shownPixels = nullptr;
-    std::vector<uint16_t> pausedPicture;
+    // The picture shown in the game's place: paused, or with a notice over it.
+    std::vector<uint16_t> markedPicture;
     int64_t nextFastShowNs = 0;
+    // A line the host shows over the picture for a moment, after one of its keys.
+    std::string notice;
+    int64_t noticeUntilNs = 0;
 };
 
 VideoState g_video;
@@ -286,8 +291,31 @@ void DrawCentredText(std::vector<uint16_t>& picture, int width, int height, cons
     }
 }
 
+// Three eighths of the brightness: a quarter and an eighth of each RGB565
+// channel, the bits shifted across into the next channel masked off.
+void Dim(uint16_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) pixels[i] = uint16_t(((pixels[i] >> 2) & 0x39E7) + ((pixels[i] >> 3) & 0x18E3));
+}
+
+// The game's picture as it goes to the screen: with the host's notice, on a
+// dimmed band, while it lasts.
+const uint16_t* WithNotice(const uint16_t* pixels) {
+    if (g_video.noticeUntilNs == 0) return pixels;
+    if (MonotonicNs() >= g_video.noticeUntilNs) {
+        g_video.noticeUntilNs = 0;
+        return pixels;
+    }
+    constexpr int kBandTop = 440, kBandHeight = 44;
+    const int width = g_video.pictureWidth, height = g_video.pictureHeight;
+    g_video.markedPicture.assign(pixels, pixels + size_t(width) * size_t(height));
+    if (height >= kBandTop + kBandHeight) Dim(&g_video.markedPicture[size_t(kBandTop) * size_t(width)],
+                                              size_t(kBandHeight) * size_t(width));
+    DrawCentredText(g_video.markedPicture, width, height, g_video.notice, 2, kBandTop + 6);
+    return g_video.markedPicture.data();
+}
+
 void ShowPicture(const uint16_t* pixels) {
-    g_video.presenter->Show(pixels);
+    g_video.presenter->Show(WithNotice(pixels));
     if (g_video.fullScreenPending) {
         g_video.fullScreenPending = false;
         SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -332,13 +360,18 @@ void FitWindowToItsFrame() {
 void ShowPausedPicture() {
     if (g_video.presenter == nullptr || g_video.shownPixels == nullptr) return;
     const int width = g_video.pictureWidth, height = g_video.pictureHeight;
-    g_video.pausedPicture.assign(g_video.shownPixels, g_video.shownPixels + size_t(width) * size_t(height));
-    // Three eighths of the brightness: a quarter and an eighth of each RGB565
-    // channel, the bits shifted across into the next channel masked off.
-    for (uint16_t& pixel : g_video.pausedPicture) pixel = uint16_t(((pixel >> 2) & 0x39E7) + ((pixel >> 3) & 0x18E3));
-    DrawCentredText(g_video.pausedPicture, width, height, "PAUSED", 4, height / 2 - 60);
-    DrawCentredText(g_video.pausedPicture, width, height, "P or Pause to play on", 1, height / 2 + 30);
-    g_video.presenter->Show(g_video.pausedPicture.data());
+    g_video.markedPicture.assign(g_video.shownPixels, g_video.shownPixels + size_t(width) * size_t(height));
+    Dim(g_video.markedPicture.data(), g_video.markedPicture.size());
+    DrawCentredText(g_video.markedPicture, width, height, "PAUSED", 4, height / 2 - 60);
+    DrawCentredText(g_video.markedPicture, width, height, "P or Pause to play on", 1, height / 2 + 30);
+    if (SoundMuted()) DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
+    g_video.presenter->Show(g_video.markedPicture.data());
+}
+
+void ShowNotice(const std::string& text) {
+    constexpr int64_t kNoticeNs = 1500000000;
+    g_video.notice = text;
+    g_video.noticeUntilNs = MonotonicNs() + kNoticeNs;
 }
 
 void ToggleFullScreen() {
