@@ -232,6 +232,17 @@ bool FitFramedWindow(SDL_Window* window) {
     return true;
 }
 
+// A window of the picture's size, or on a smaller screen the largest of its
+// shape that fits there.
+sdl_host::PictureRect WindowedSize(int display) {
+    sdl_host::PictureRect size{0, 0, g_video.windowWidth, g_video.windowHeight};
+    SDL_Rect usable{0, 0, size.width, size.height};
+    SDL_GetDisplayUsableBounds(display, &usable);
+    if (usable.w < size.width || usable.h < size.height)
+        size = sdl_host::PlacePicture(usable.w, usable.h, size.width, size.height, sdl_host::Scaling::Fit);
+    return size;
+}
+
 // Full screen covers the monitor at its own resolution: the mode is never
 // changed. The window starts borderless over the whole monitor, which is
 // already right on an X server with no window manager, and becomes full
@@ -249,16 +260,9 @@ SDL_Window* CreateWindow(int display, bool openGl) {
                                 SDL_WINDOWPOS_CENTERED_DISPLAY(display), bounds.w, bounds.h,
                                 flags | SDL_WINDOW_BORDERLESS);
     }
-    SDL_Rect usable = bounds;
-    SDL_GetDisplayUsableBounds(display, &usable);
-    int width = g_video.windowWidth, height = g_video.windowHeight;
-    if (usable.w < width || usable.h < height) {
-        sdl_host::PictureRect fitted = sdl_host::PlacePicture(usable.w, usable.h, width, height, sdl_host::Scaling::Fit);
-        width = fitted.width;
-        height = fitted.height;
-    }
+    sdl_host::PictureRect size = WindowedSize(display);
     SDL_Window* window = SDL_CreateWindow(g_video.caption.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                          SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height,
+                                          SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height,
                                           flags | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return nullptr;
     SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
@@ -386,11 +390,7 @@ void ToggleFullScreen() {
         SDL_SetWindowResizable(window, SDL_TRUE);
         SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
         int display = SDL_GetWindowDisplayIndex(window);
-        SDL_Rect usable{0, 0, g_video.windowWidth, g_video.windowHeight};
-        SDL_GetDisplayUsableBounds(display, &usable);
-        sdl_host::PictureRect size{0, 0, g_video.windowWidth, g_video.windowHeight};
-        if (usable.w < size.width || usable.h < size.height)
-            size = sdl_host::PlacePicture(usable.w, usable.h, size.width, size.height, sdl_host::Scaling::Fit);
+        sdl_host::PictureRect size = WindowedSize(display);
         SDL_SetWindowSize(window, size.width, size.height);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
         // Once the window manager has framed it, window and frame are fitted together.
