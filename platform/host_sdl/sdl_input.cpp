@@ -173,6 +173,10 @@ bool TakeHostKey(const SDL_Event& event) {
     return true;
 }
 
+bool IsQuitKey(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE;
+}
+
 bool IsRedrawEvent(const SDL_Event& event) {
     return event.type == SDL_WINDOWEVENT && IsGameWindow(event.window.windowID) &&
            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
@@ -199,6 +203,9 @@ void WaitWhilePaused(bool focused) {
             focused = true;
         else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_LOST))
             focused = false;
+        else if (IsQuitKey(event))
+            // The game goes on at once, reads Escape held, and ends as ever.
+            g_input.pausedByKey = false;
         else if (IsRedrawEvent(event) || TakeHostKey(event))
             sdl_host::ShowPausedPicture();
         else

@@ -367,7 +367,7 @@ void ShowPausedPicture() {
     g_video.markedPicture.assign(g_video.shownPixels, g_video.shownPixels + size_t(width) * size_t(height));
     Dim(g_video.markedPicture.data(), g_video.markedPicture.size());
     DrawCentredText(g_video.markedPicture, width, height, "PAUSED", 4, height / 2 - 60);
-    DrawCentredText(g_video.markedPicture, width, height, "P or Pause to play on", 1, height / 2 + 30);
+    DrawCentredText(g_video.markedPicture, width, height, "P or Pause to play on, Escape to quit", 1, height / 2 + 30);
     if (SoundMuted()) DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
     g_video.presenter->Show(g_video.markedPicture.data());
 }
