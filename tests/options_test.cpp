@@ -56,7 +56,8 @@ using Change = void (*)(DesktopSettings&);
 
 bool SameSettings(const DesktopSettings& a, const DesktopSettings& b) {
     return a.windowed == b.windowed && a.scaling == b.scaling && a.filtering == b.filtering &&
-           a.display == b.display && a.mouseSpeed == b.mouseSpeed;
+           a.display == b.display && a.mouseSpeed == b.mouseSpeed && a.musicVolume == b.musicVolume &&
+           a.effectsVolume == b.effectsVolume && a.playbackSpeed == b.playbackSpeed;
 }
 
 struct GoodCase {
@@ -107,6 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [](DesktopSettings& s) { s.mouseSpeed = 0.25; }},
         GoodCase{"the slowest and fastest mouse", {"--mouse-speed", "0.01"}, "mouse-speed = 100", {},
                  [](DesktopSettings& s) { s.mouseSpeed = 0.01; }},
+        GoodCase{"--music-volume 0 and --effects-volume=55", {"--music-volume", "0", "--effects-volume=55"}, "", {},
+                 [](DesktopSettings& s) {
+                     s.musicVolume = 0;
+                     s.effectsVolume = 55;
+                 }},
+        GoodCase{"volumes from the file, the command line over one", {"--music-volume", "100"},
+                 "music-volume = 20\neffects-volume = 30", {},
+                 [](DesktopSettings& s) { s.effectsVolume = 30; }},
+        GoodCase{"--playback-speed 4", {"--playback-speed", "4"}, "", {},
+                 [](DesktopSettings& s) { s.playbackSpeed = 4; }},
+        GoodCase{"playback-speed at both ends, the file's under the command line's",
+                 {"--playback-speed=0.25"}, "playback-speed = 16", {},
+                 [](DesktopSettings& s) { s.playbackSpeed = 0.25; }},
         GoodCase{"the last of two options wins", {"--windowed", "--fullscreen", "--display=1", "--display=3"}, "",
                  {}, [](DesktopSettings& s) { s.display = 3; }},
         GoodCase{"every key of the file, with comments, blanks and CRLF",
@@ -181,6 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"--mouse-speed", "1e-320"}, "from 0.01 to 100"},
                       RefusedCase{{"--mouse-speed", "0.0099"}, "from 0.01 to 100"},
                       RefusedCase{{"--mouse-speed"}, "needs a value"},
+                      RefusedCase{{"--music-volume", "101"}, "for --music-volume: expected a volume from 0"},
+                      RefusedCase{{"--music-volume", "-1"}, "for --music-volume"},
+                      RefusedCase{{"--effects-volume", "50%"}, "for --effects-volume"},
+                      RefusedCase{{"--effects-volume", "0.5"}, "for --effects-volume"},
+                      RefusedCase{{"--effects-volume"}, "needs a value"},
+                      RefusedCase{{"--playback-speed", "0.2"}, "for --playback-speed: expected a number from 0.25"},
+                      RefusedCase{{"--playback-speed", "17"}, "for --playback-speed"},
+                      RefusedCase{{"--playback-speed", "fast"}, "for --playback-speed"},
                       RefusedCase{{"--windowed=yes"}, "takes no value"},
                       // What was typed is quoted short and without control bytes, on one line.
                       RefusedCase{{"--bo\ngus\x1b[2J"}, "'--bo\\x0Agus\\x1B[2J'"},
@@ -219,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(EachBadLine, BadSettingsLine,
                                            BadLineCase{"windowed = maybe", 2, "expected yes or no"},
                                            BadLineCase{"windowed =", 2, "bad value '' for windowed"},
                                            BadLineCase{"mouse-speed = fast", 2, "for mouse-speed"},
+                                           BadLineCase{"music-volume = 200", 2, "for music-volume"},
                                            BadLineCase{"help = yes", 2, "unknown setting 'help'"},
                                            BadLineCase{"sca\x1b[31mle = fit", 2, "unknown setting 'sca\\x1B[31mle'"},
                                            BadLineCase{"display = " + std::string(5000, '9'), 2, "99..."}));

@@ -2,12 +2,16 @@
 // and the pause while another window has the focus.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "host.h"
 #include "sdl_controller.h"
 #include "sdl_host.h"
 #include "sdl_settings.h"
+#include "sdl_sound.h"
 
 namespace {
 
@@ -24,6 +28,15 @@ struct InputState {
     int64_t mouseDy = 0;
     double fractionX = 0;
     double fractionY = 0;
+    // SDL's Wayland video reports where the pointer entered the window as a
+    // motion, from wherever it last was: a jump of hundreds of counts that no
+    // hand made. That motion is the first after the entry.
+    bool entryMotionDue = false;
+    // The player's pause key, held apart from the focus: the game goes on
+    // when it is pressed again and the window has the focus.
+    bool pausedByKey = false;
+    // Keys whose press the host took: hidden from the game until let go.
+    bool taken[SDL_NUM_SCANCODES] = {};
 };
 
 InputState g_input;
@@ -85,14 +98,101 @@ bool IsFocusEvent(const SDL_Event& event, SDL_WindowEventID which) {
     return event.type == SDL_WINDOWEVENT && event.window.event == which && IsGameWindow(event.window.windowID);
 }
 
-// Another window took the focus: no frame runs until it comes back or the
+// The host's own keys, which the game never sees: P and Pause pause, M
+// mutes, Alt+Enter and F11 switch between the whole screen and a window,
+// and in a playback, where the game reads no key of the player's, + and -
+// make it faster and slower.
+enum class HostKey { None, Pause, Mute, FullScreen, Faster, Slower };
+
+bool InPlayback() { return !sdl_host::Settings().playbackPath.empty(); }
+
+// By the key's meaning in the player's layout, not its place: M is the key
+// that reads M.
+HostKey HostKeyOf(const SDL_KeyboardEvent& key) {
+    switch (key.keysym.sym) {
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            return InPlayback() ? HostKey::Faster : HostKey::None;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return InPlayback() ? HostKey::Slower : HostKey::None;
+        case SDLK_p:
+        case SDLK_PAUSE:
+            return HostKey::Pause;
+        case SDLK_m:
+            return HostKey::Mute;
+        case SDLK_F11:
+            return HostKey::FullScreen;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return (key.keysym.mod & KMOD_ALT) ? HostKey::FullScreen : HostKey::None;
+        default:
+            return HostKey::None;
+    }
+}
+
+std::string SpeedName(double speed) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%gx", speed);
+    return text;
+}
+
+// A press of a host key does its work once (a held key repeats nothing) and
+// is hidden from the game until the key is let go; true when it was one.
+bool TakeHostKey(const SDL_Event& event) {
+    if (event.type == SDL_KEYUP) return std::exchange(g_input.taken[event.key.keysym.scancode], false);
+    if (event.type != SDL_KEYDOWN) return false;
+    HostKey key = HostKeyOf(event.key);
+    if (key == HostKey::None) return false;
+    g_input.taken[event.key.keysym.scancode] = true;
+    if (event.key.repeat) return true;
+    switch (key) {
+        case HostKey::Pause:
+            g_input.pausedByKey = !g_input.pausedByKey;
+            break;
+        case HostKey::Mute:
+            sdl_host::SetSoundMuted(!sdl_host::SoundMuted());
+            sdl_host::ShowNotice(sdl_host::SoundMuted() ? "Sound off" : "Sound on");
+            break;
+        case HostKey::FullScreen:
+            sdl_host::ToggleFullScreen();
+            break;
+        case HostKey::Faster:
+        case HostKey::Slower: {
+            double speed = sdl_host::ClockSpeed() * (key == HostKey::Faster ? 2 : 0.5);
+            speed = std::clamp(speed, sdl_host::kSlowestPlayback, sdl_host::kFastestPlayback);
+            sdl_host::SetClockSpeed(speed);
+            host::ReportProblem("playback at " + SpeedName(speed) + " the speed it was played");
+            sdl_host::ShowNotice("Playback at " + SpeedName(speed));
+            break;
+        }
+        case HostKey::None:
+            break;
+    }
+    return true;
+}
+
+bool IsQuitKey(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE;
+}
+
+bool IsRedrawEvent(const SDL_Event& event) {
+    return event.type == SDL_WINDOWEVENT && IsGameWindow(event.window.windowID) &&
+           (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+}
+
+// Paused, by the player's key or by another window taking the focus: no
+// frame runs until the key is pressed again with the focus back, or the
 // desktop asks the game to close. The clock is held meanwhile, so that the
 // game sees no time pass: its next frame moves by the last frame's step and
-// the power-up timer does not count the pause. The music plays on.
-void WaitForFocus() {
+// the power-up timer does not count the pause. The music plays on. The held
+// picture is shown dimmed and marked, by the host, never by the game.
+void WaitWhilePaused(bool focused) {
     sdl_host::HoldClock(true);
+    sdl_host::ShowPausedPicture();
     SDL_Event event;
-    while (g_input.closeRequests == 0) {
+    while (g_input.closeRequests == 0 && (g_input.pausedByKey || !focused)) {
         if (!SDL_PollEvent(&event)) {
             SDL_Delay(kPauseLookMs);
             continue;
@@ -100,7 +200,14 @@ void WaitForFocus() {
         if (IsCloseRequest(event))
             ++g_input.closeRequests;
         else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_GAINED))
-            break;
+            focused = true;
+        else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_LOST))
+            focused = false;
+        else if (IsQuitKey(event))
+            // The game goes on at once, reads Escape held, and ends as ever.
+            g_input.pausedByKey = false;
+        else if (IsRedrawEvent(event) || TakeHostKey(event))
+            sdl_host::ShowPausedPicture();
         else
             sdl_host::HandleControllerEvent(event);
     }
@@ -137,13 +244,18 @@ void PumpEvents() {
             // The focus that goes with the game's own window, once it is
             // destroyed, names no window of ours; a close already asked for
             // needs no pause before it.
-            if (g_input.closeRequests == 0) WaitForFocus();
+            if (g_input.closeRequests == 0) WaitWhilePaused(false);
+        } else if (IsFocusEvent(event, SDL_WINDOWEVENT_ENTER)) {
+            // Elsewhere the first motion after an entry is the player's.
+            g_input.entryMotionDue = sdl_host::OnWayland();
         } else if (event.type == SDL_MOUSEMOTION) {
             // Motion while another window had the mouse is not the game's.
-            if (IsGameWindow(event.motion.windowID)) {
+            if (IsGameWindow(event.motion.windowID) && !std::exchange(g_input.entryMotionDue, false)) {
                 g_input.mouseDx += event.motion.xrel;
                 g_input.mouseDy += event.motion.yrel;
             }
+        } else if (TakeHostKey(event)) {
+            if (g_input.pausedByKey && g_input.closeRequests == 0) WaitWhilePaused(true);
         } else {
             sdl_host::HandleControllerEvent(event);
         }
@@ -168,7 +280,7 @@ void ReadKeyboard(uint8_t keys[256]) {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
     for (const KeyCode& key : kKeyCodes)
-        if (key.scancode < count && state[key.scancode]) keys[key.dik] = 0x80;
+        if (key.scancode < count && state[key.scancode] && !g_input.taken[key.scancode]) keys[key.dik] = 0x80;
     sdl_host::AddControllerKeys(keys);
 }
 

@@ -100,6 +100,26 @@ bool SetMouseSpeed(DesktopSettings& settings, const std::string& text, std::stri
     return true;
 }
 
+bool SetVolume(int& field, const std::string& text, std::string* why) {
+    int volume = 0;
+    if (!ReadInt(text, 0, 100, &volume)) {
+        *why = "expected a volume from 0 (silent) to 100 (the game's own level)";
+        return false;
+    }
+    field = volume;
+    return true;
+}
+
+bool SetPlaybackSpeed(DesktopSettings& settings, const std::string& text, std::string* why) {
+    double speed = 0;
+    if (!ReadDouble(text, &speed) || speed < kSlowestPlayback || speed > kFastestPlayback) {
+        *why = "expected a number from 0.25 to 16, such as 4";
+        return false;
+    }
+    settings.playbackSpeed = speed;
+    return true;
+}
+
 bool SetPath(std::string& field, const std::string& text, std::string* why) {
     if (text.empty()) {
         *why = "expected a file name";
@@ -123,13 +143,25 @@ const Option kOptions[] = {
     {"display", "N", "the monitor to play on, counting from 0 (the default)", true, nullptr, SetDisplay},
     {"mouse-speed", "F", "a multiplier on the mouse's motion; at 1 (the default) one count moves the ship one pixel",
      true, nullptr, SetMouseSpeed},
+    {"music-volume", "N", "the music's volume, from 0 (silent) to 100 (the default, the game's own level)", true,
+     nullptr,
+     [](DesktopSettings& s, const std::string& text, std::string* why) { return SetVolume(s.musicVolume, text, why); }},
+    {"effects-volume", "N", "the sound effects' volume, from 0 (silent) to 100 (the default, the game's own level)",
+     true, nullptr,
+     [](DesktopSettings& s, const std::string& text, std::string* why) {
+         return SetVolume(s.effectsVolume, text, why);
+     }},
     {"record", "FILE", "record the game into FILE, to play it back or attach to a bug report; an existing FILE "
      "is refused", false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.recordPath, text, why); }},
     {"force", nullptr, "let --record and --trace replace a FILE that is already there", false,
      [](DesktopSettings& s, bool on) { s.force = on; }, nullptr},
-    {"playback", "FILE", "play a recorded game back, at the speed it was played; Escape ends it", false, nullptr,
+    {"playback", "FILE", "play a recorded game back, at the speed it was played or at --playback-speed; "
+     "Escape ends it", false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.playbackPath, text, why); }},
+    {"playback-speed", "F", "how many times faster a playback goes than it was played, from 0.25 to 16 (1 by "
+     "default); + and - double and halve it while it plays. The frames played are the same at any speed", true,
+     nullptr, SetPlaybackSpeed},
     {"trace", "FILE", "write every frame's state to FILE as JSON Lines, as orvane-replay does; an existing FILE "
      "is refused", false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.tracePath, text, why); }},
@@ -340,7 +372,8 @@ std::string Usage(const SettingsFile& file) {
         "Usage: orvane [OPTION]...\n"
         "Orvane, a 2-D arcade shooter: steer with the mouse, fire with the left button,\n"
         "napalm with the right one, the super bomb with Space, songs with 1 to 6;\n"
-        "Escape quits.\n\n";
+        "Escape quits. P or Pause pauses and goes on, M mutes and unmutes the sound,\n"
+        "Alt+Enter or F11 switches between full screen and a window.\n\n";
     for (const Option& option : kOptions)
         text += UsageRow(std::string("--") + option.name + (option.value ? std::string(" ") + option.value : ""),
                          option.help);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "sdl_host.h"
 #include "sdl_picture_scaler.h"
 
 namespace {
@@ -146,10 +147,13 @@ private:
 
 std::unique_ptr<sdl_host::Presenter> MakeFramebufferPresenter(SDL_Window* window, const PictureSetup& setup,
                                                               std::string* why) {
+    // Wayland's SDL driver has no framebuffer of its own; the compositor's
+    // shared memory is that window system's.
+    if (sdl_host::OnWayland())
+        return sdl_host::MakeWaylandBufferPresenter(window, setup, why);
     SDL_ClearError();
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
-        // Wayland's SDL driver, for one, has none of its own and says nothing.
         *why = *SDL_GetError() != '\0' ? SDL_GetError() : "the window system offers none";
         return nullptr;
     }

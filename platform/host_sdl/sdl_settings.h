@@ -17,6 +17,10 @@ enum class Filtering { Linear, Nearest };
 // where OpenGL would render in software; the others force one way.
 enum class PresentPath { Automatic, OpenGl, SdlSoftware, Framebuffer };
 
+// How much slower or faster than it was played a playback may go.
+constexpr double kSlowestPlayback = 0.25;
+constexpr double kFastestPlayback = 16;
+
 struct DesktopSettings {
     bool windowed = false;
     Scaling scaling = Scaling::Fit;
@@ -42,6 +46,12 @@ struct DesktopSettings {
     std::string tracePath;
     // Lets a recording replace a file already there.
     bool force = false;
+    // The music's and the effects' loudness in percent of the game's own
+    // levels; 100 plays them as the game sets them.
+    int musicVolume = 100;
+    int effectsVolume = 100;
+    // How many times faster than it was played a playback is shown.
+    double playbackSpeed = 1;
 };
 
 void UseSettings(const DesktopSettings& settings);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,7 +31,22 @@ const char* const kGeneralMidiSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
 };
 
-int SampleVolume(int volume) { return (volume * MIX_MAX_VOLUME + 127) / 255; }
+// The player's volume settings, in percent, over the game's own levels: the
+// one place every sample and every song's volume goes through.
+int PlayerLevel(int volume, int percent) { return (volume * percent + 50) / 100; }
+
+int SampleVolume(int volume) {
+    return (PlayerLevel(volume, sdl_host::Settings().effectsVolume) * MIX_MAX_VOLUME + 127) / 255;
+}
+int SongVolume(int volume) { return PlayerLevel(volume, sdl_host::Settings().musicVolume); }
+
+// Muting silences the finished mix, so that everything playing falls silent
+// at once and plays on unheard, and comes back where it has got to.
+std::atomic<bool> g_muted{false};
+
+void SilenceWhenMuted(void*, Uint8* stream, int bytes) {
+    if (g_muted.load(std::memory_order_relaxed)) std::memset(stream, 0, size_t(bytes));
+}
 
 // Pan 0-255 as a balance: the far side fades out while the near side stays
 // at full strength, so a centred sample is as loud as an unpanned one.
@@ -99,6 +116,7 @@ public:
             return false;
         }
         channelCount_ = channels;
+        Mix_SetPostMix(SilenceWhenMuted, nullptr);
         SoundFontChoice fonts = ChooseSoundFonts();
         std::string songProblem;
         if (fonts.fonts.empty())
@@ -166,10 +184,10 @@ public:
 
     void PlaySong(host::SoundId song, int volume) override {
         auto found = loadedSongs_.find(song);
-        if (found != loadedSongs_.end()) songs_.Play(found->second, volume);
+        if (found != loadedSongs_.end()) songs_.Play(found->second, SongVolume(volume));
     }
 
-    void SetSongVolume(int volume) override { songs_.SetVolume(volume); }
+    void SetSongVolume(int volume) override { songs_.SetVolume(SongVolume(volume)); }
 
     void StopSongs() override { songs_.Stop(); }
 
@@ -196,6 +214,10 @@ private:
 };
 
 }  // namespace
+
+void sdl_host::SetSoundMuted(bool muted) { g_muted.store(muted, std::memory_order_relaxed); }
+
+bool sdl_host::SoundMuted() { return g_muted.load(std::memory_order_relaxed); }
 
 std::unique_ptr<host::SoundOutput> host::CreateMixerSoundOutput() {
     return std::make_unique<MixerSoundOutput>();

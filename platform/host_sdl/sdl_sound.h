@@ -11,3 +11,11 @@ namespace host {
 std::unique_ptr<SoundOutput> CreateMixerSoundOutput();
 
 }  // namespace host
+
+namespace sdl_host {
+
+// Silences every sound, or lets them be heard again.
+void SetSoundMuted(bool muted);
+bool SoundMuted();
+
+}  // namespace sdl_host

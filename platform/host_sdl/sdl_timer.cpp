@@ -3,17 +3,22 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "host.h"
 #include "sdl_host.h"
 
 namespace {
 
+// The clock counts from a base: the reading it had when it was last held,
+// released or changed speed, and the machine's time at that moment. Held, it
+// stays at its base; a playback's speed makes it run faster or slower than
+// the machine's time, and the playback keeps pace with it.
 struct GameClock {
     bool held = false;
-    uint64_t heldSinceMs = 0;
-    // All the time the clock has stood still, taken off every reading.
-    uint64_t heldTotalMs = 0;
+    uint64_t baseMachineMs = 0;
+    double baseReadingMs = 0;
+    double speed = 1;
 };
 
 GameClock g_clock;
@@ -24,28 +29,40 @@ uint64_t MonotonicMs() {
     return uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u;
 }
 
+double ReadingMs() {
+    if (g_clock.held) return g_clock.baseReadingMs;
+    return g_clock.baseReadingMs + double(MonotonicMs() - g_clock.baseMachineMs) * g_clock.speed;
+}
+
+void Rebase() {
+    g_clock.baseReadingMs = ReadingMs();
+    g_clock.baseMachineMs = MonotonicMs();
+}
+
 }  // namespace
 
 namespace sdl_host {
 
 void HoldClock(bool held) {
     if (held == g_clock.held) return;
-    uint64_t now = MonotonicMs();
-    if (held)
-        g_clock.heldSinceMs = now;
-    else
-        g_clock.heldTotalMs += now - g_clock.heldSinceMs;
+    Rebase();
     g_clock.held = held;
 }
+
+void SetClockSpeed(double speed) {
+    Rebase();
+    g_clock.speed = speed;
+}
+
+double ClockSpeed() { return g_clock.speed; }
 
 }  // namespace sdl_host
 
 namespace host {
 
 uint32_t NowMs() {
-    uint64_t now = g_clock.held ? g_clock.heldSinceMs : MonotonicMs();
     // Wraps at 2^32 like the clock the game was written for.
-    return uint32_t(now - g_clock.heldTotalMs);
+    return uint32_t(uint64_t(ReadingMs()));
 }
 
 void SleepMs(uint32_t milliseconds) {
@@ -58,7 +75,7 @@ void SleepMs(uint32_t milliseconds) {
         if (sdl_host::ClosePending()) return;
         uint32_t elapsed = NowMs() - start;
         if (elapsed >= milliseconds) return;
-        SDL_Delay(std::min<uint32_t>(milliseconds - elapsed, 10));
+        SDL_Delay(std::min<uint32_t>(uint32_t(std::ceil((milliseconds - elapsed) / g_clock.speed)), 10));
     }
 }
 

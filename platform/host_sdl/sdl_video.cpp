@@ -9,12 +9,14 @@
 #include <memory>
 #include <vector>
 
+#include "font_glyphs.h"
 #include "host.h"
 #include "sdl_flip_pacing.h"
 #include "sdl_host.h"
 #include "sdl_picture_scaler.h"
 #include "sdl_presenters.h"
 #include "sdl_settings.h"
+#include "sdl_sound.h"
 #include "text_fields.h"
 
 namespace {
@@ -49,6 +51,15 @@ struct VideoState {
     // it has been fitted, or when there is none to look for.
     Uint32 frameDeadlineMs = 0;
     FILE* flipLog = nullptr;
+    // The picture last flipped, the game's primary surface, which no frame
+    // touches while the game is paused. A fast playback may not have shown it.
+    const uint16_t* shownPixels = nullptr;
+    // The picture shown in the game's place: paused, or with a notice over it.
+    std::vector<uint16_t> markedPicture;
+    int64_t nextFastShowNs = 0;
+    // A line the host shows over the picture for a moment, after one of its keys.
+    std::string notice;
+    int64_t noticeUntilNs = 0;
 };
 
 VideoState g_video;
@@ -221,6 +232,17 @@ bool FitFramedWindow(SDL_Window* window) {
     return true;
 }
 
+// A window of the picture's size, or on a smaller screen the largest of its
+// shape that fits there.
+sdl_host::PictureRect WindowedSize(int display) {
+    sdl_host::PictureRect size{0, 0, g_video.windowWidth, g_video.windowHeight};
+    SDL_Rect usable{0, 0, size.width, size.height};
+    SDL_GetDisplayUsableBounds(display, &usable);
+    if (usable.w < size.width || usable.h < size.height)
+        size = sdl_host::PlacePicture(usable.w, usable.h, size.width, size.height, sdl_host::Scaling::Fit);
+    return size;
+}
+
 // Full screen covers the monitor at its own resolution: the mode is never
 // changed. The window starts borderless over the whole monitor, which is
 // already right on an X server with no window manager, and becomes full
@@ -238,21 +260,93 @@ SDL_Window* CreateWindow(int display, bool openGl) {
                                 SDL_WINDOWPOS_CENTERED_DISPLAY(display), bounds.w, bounds.h,
                                 flags | SDL_WINDOW_BORDERLESS);
     }
-    SDL_Rect usable = bounds;
-    SDL_GetDisplayUsableBounds(display, &usable);
-    int width = g_video.windowWidth, height = g_video.windowHeight;
-    if (usable.w < width || usable.h < height) {
-        sdl_host::PictureRect fitted = sdl_host::PlacePicture(usable.w, usable.h, width, height, sdl_host::Scaling::Fit);
-        width = fitted.width;
-        height = fitted.height;
-    }
+    sdl_host::PictureRect size = WindowedSize(display);
     SDL_Window* window = SDL_CreateWindow(g_video.caption.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                          SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height,
+                                          SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.width, size.height,
                                           flags | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) return nullptr;
     SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
     g_video.frameDeadlineMs = SDL_GetTicks() + kFrameWaitMs;
     return window;
+}
+
+// Text the host writes over a picture, white, centred on a line at y, each
+// pixel of the game's font drawn scale times as large.
+void DrawCentredText(std::vector<uint16_t>& picture, int width, int height, const std::string& text, int scale,
+                     int y) {
+    std::vector<Glyph> glyphs;
+    int textWidth = 0;
+    for (char c : text) {
+        glyphs.push_back(font::RenderGlyph(static_cast<unsigned char>(c)));
+        textWidth += glyphs.back().advance * scale;
+    }
+    int penX = (width - textWidth) / 2;
+    for (const Glyph& glyph : glyphs) {
+        for (int gy = 0; gy < glyph.height * scale; ++gy) {
+            for (int gx = 0; gx < glyph.width * scale; ++gx) {
+                int x = penX + glyph.offsetX * scale + gx, row = y + glyph.offsetY * scale + gy;
+                if (x < 0 || x >= width || row < 0 || row >= height) continue;
+                int cover = glyph.coverage[size_t(gy / scale) * size_t(glyph.width) + size_t(gx / scale)];
+                if (cover < 128) continue;
+                picture[size_t(row) * size_t(width) + size_t(x)] = 0xFFFF;
+            }
+        }
+        penX += glyph.advance * scale;
+    }
+}
+
+// Three eighths of the brightness: a quarter and an eighth of each RGB565
+// channel, the bits shifted across into the next channel masked off.
+void Dim(uint16_t* pixels, size_t count) {
+    for (size_t i = 0; i < count; ++i) pixels[i] = uint16_t(((pixels[i] >> 2) & 0x39E7) + ((pixels[i] >> 3) & 0x18E3));
+}
+
+// The game's picture as it goes to the screen: with the host's notice, on a
+// dimmed band, while it lasts.
+const uint16_t* WithNotice(const uint16_t* pixels) {
+    if (g_video.noticeUntilNs == 0) return pixels;
+    if (MonotonicNs() >= g_video.noticeUntilNs) {
+        g_video.noticeUntilNs = 0;
+        return pixels;
+    }
+    constexpr int kBandTop = 440, kBandHeight = 44;
+    const int width = g_video.pictureWidth, height = g_video.pictureHeight;
+    g_video.markedPicture.assign(pixels, pixels + size_t(width) * size_t(height));
+    if (height >= kBandTop + kBandHeight) Dim(&g_video.markedPicture[size_t(kBandTop) * size_t(width)],
+                                              size_t(kBandHeight) * size_t(width));
+    DrawCentredText(g_video.markedPicture, width, height, g_video.notice, 2, kBandTop + 6);
+    return g_video.markedPicture.data();
+}
+
+void ShowPicture(const uint16_t* pixels) {
+    g_video.presenter->Show(WithNotice(pixels));
+    if (g_video.fullScreenPending) {
+        g_video.fullScreenPending = false;
+        SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
+void ShowPaced(const uint16_t* pixels) {
+    // Vsync alone can't be trusted to wait (virtual displays, framebuffers,
+    // some drivers), and the game's movement needs frames of a real duration:
+    // the flips keep a schedule of their own.
+    sdl_host::FlipTimes times = g_video.pacer->Next(MonotonicNs());
+    // Once the player has asked to close, the pictures still on their way
+    // (the rest of the title's slides) go out without waiting for their slots.
+    bool closing = sdl_host::ClosePending();
+    if (!closing) SleepUntilNs(times.presentAtNs);
+    ShowPicture(pixels);
+    if (!closing) SleepUntilNs(times.returnAtNs);
+}
+
+// A playback faster than it was played runs more frames than the screen has
+// refreshes: a picture shows only when the screen is due a new one, and no
+// flip waits.
+void ShowWhenDue(const uint16_t* pixels) {
+    int64_t now = MonotonicNs();
+    if (now < g_video.nextFastShowNs) return;
+    g_video.nextFastShowNs = now + 1000000000 / g_video.pacer->FramesPerSecond();
+    ShowPicture(pixels);
 }
 
 }  // namespace
@@ -267,6 +361,53 @@ void FitWindowToItsFrame() {
         g_video.frameDeadlineMs = 0;
 }
 
+void ShowPausedPicture() {
+    if (g_video.presenter == nullptr || g_video.shownPixels == nullptr) return;
+    const int width = g_video.pictureWidth, height = g_video.pictureHeight;
+    g_video.markedPicture.assign(g_video.shownPixels, g_video.shownPixels + size_t(width) * size_t(height));
+    Dim(g_video.markedPicture.data(), g_video.markedPicture.size());
+    DrawCentredText(g_video.markedPicture, width, height, "PAUSED", 4, height / 2 - 60);
+    DrawCentredText(g_video.markedPicture, width, height, "P or Pause to play on, Escape to quit", 1, height / 2 + 30);
+    if (SoundMuted()) DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
+    g_video.presenter->Show(g_video.markedPicture.data());
+}
+
+void ShowNotice(const std::string& text) {
+    constexpr int64_t kNoticeNs = 1500000000;
+    g_video.notice = text;
+    g_video.noticeUntilNs = MonotonicNs() + kNoticeNs;
+}
+
+void ToggleFullScreen() {
+    SDL_Window* window = g_video.window;
+    if (window == nullptr) return;
+    g_video.fullScreenPending = false;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        SDL_SetWindowFullscreen(window, 0);
+        // A game started on the whole screen has a borderless window of the
+        // monitor's size under it: it becomes an ordinary one of the picture's.
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowResizable(window, SDL_TRUE);
+        SDL_SetWindowMinimumSize(window, kSmallestWindowWidth, kSmallestWindowHeight);
+        int display = SDL_GetWindowDisplayIndex(window);
+        sdl_host::PictureRect size = WindowedSize(display);
+        SDL_SetWindowSize(window, size.width, size.height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        // Once the window manager has framed it, window and frame are fitted together.
+        g_video.frameDeadlineMs = SDL_GetTicks() + kFrameWaitMs;
+    } else {
+        // Laid over the monitor first, as at the start: without a window
+        // manager to answer the request, that is what makes it the whole screen.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        }
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+}
+
 bool StartVideo(std::string* why) {
     if (!g_video.started) {
         g_video.started = true;
@@ -274,6 +415,8 @@ bool StartVideo(std::string* why) {
         // builds on OpenGL behind the host's back.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (StartVideoDriver(&g_video.startError)) StartInput();
+        // A playback keeps pace with the clock, which runs at its speed.
+        if (!Settings().playbackPath.empty()) SetClockSpeed(Settings().playbackSpeed);
     }
     if (!g_video.startError.empty()) {
         if (why != nullptr) *why = g_video.startError;
@@ -345,20 +488,11 @@ bool OpenDisplay(int width, int height, std::string* why) {
 
 void Present(const uint16_t* pixels, int width, int height) {
     if (g_video.presenter == nullptr || width != g_video.pictureWidth || height != g_video.pictureHeight) return;
-    // Vsync alone can't be trusted to wait (virtual displays, framebuffers,
-    // some drivers), and the game's movement needs frames of a real duration:
-    // the flips keep a schedule of their own.
-    sdl_host::FlipTimes times = g_video.pacer->Next(MonotonicNs());
-    // Once the player has asked to close, the pictures still on their way
-    // (the rest of the title's slides) go out without waiting for their slots.
-    bool closing = sdl_host::ClosePending();
-    if (!closing) SleepUntilNs(times.presentAtNs);
-    g_video.presenter->Show(pixels);
-    if (g_video.fullScreenPending) {
-        g_video.fullScreenPending = false;
-        SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    }
-    if (!closing) SleepUntilNs(times.returnAtNs);
+    if (sdl_host::ClockSpeed() > 1)
+        ShowWhenDue(pixels);
+    else
+        ShowPaced(pixels);
+    g_video.shownPixels = pixels;
     if (g_video.flipLog != nullptr) {
         std::fprintf(g_video.flipLog, "%u\n", host::NowMs());
         std::fflush(g_video.flipLog);
@@ -368,6 +502,7 @@ void Present(const uint16_t* pixels, int width, int height) {
 void CloseDisplay() {
     g_video.presenter.reset();
     g_video.pacer.reset();
+    g_video.shownPixels = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(SDL_FALSE);
     if (g_video.window != nullptr) SDL_DestroyWindow(g_video.window);
     g_video.window = nullptr;

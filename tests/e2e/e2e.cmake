@@ -16,6 +16,9 @@ orvane_window_test(mouse_scale mouse-scale-test 90 $<TARGET_FILE:orvane>)
 # Losing the focus pauses the game; it comes back, and closes cleanly, paused or not.
 orvane_window_test(focus_pause focus-pause-test 90 $<TARGET_FILE:orvane>)
 
+# The host's keys: pause, mute, full screen; the game sees none of them.
+orvane_window_test(host_keys host-keys-test 90 $<TARGET_FILE:orvane>)
+
 # Ctrl-C and SIGTERM during the title slides end the game at once.
 orvane_window_test(title_close title-close-test 60 $<TARGET_FILE:orvane>)
 
@@ -37,6 +40,12 @@ orvane_window_test(hang_up hang-up 90 $<TARGET_FILE:orvane>)
 
 # A recorded game replayed headless and played back in a window, to the same trace.
 orvane_window_test(record_playback record-playback 300 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
+
+# The music's and the effects' volume settings, measured in the mixed sound.
+orvane_window_test(sound_volume sound-volume-test 150 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
+
+# A playback at several times its speed plays the recording's very frames.
+orvane_window_test(playback_speed playback-speed-test 120 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
 
 # The command line and settings file on the real binary, with no display.
 add_test(NAME command_line COMMAND ${CMAKE_CURRENT_LIST_DIR}/command-line-test $<TARGET_FILE:orvane> ${PROJECT_VERSION})

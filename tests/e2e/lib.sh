@@ -122,6 +122,26 @@ await_play_field() {
   fail "the title never gave way to the play field with the ship at (400, 540)"
 }
 
+# The play field told by sight alone, dark with the score's text at the top
+# left, where the ship's place can't be counted on; WIDTH and HEIGHT are the
+# picture's on the screen, 800 x 600 by default. Waited for through the
+# title's 10.6 s, for up to 30 s on a loaded machine.
+#   await_dark_play_field NAME [WIDTH HEIGHT]
+on_dark_play_field() {
+  local name="$1" width="${2:-800}" height="${3:-600}"
+  above 0.04 "$(brightness "$name" "$width" "$height" 0 0)" &&
+    above "$(lit_pixels "$name" $((width / 4)) $((height / 30)) 0 0)" 100
+}
+await_dark_play_field() {
+  local deadline=$((SECONDS + 30))
+  while (( SECONDS < deadline )); do
+    shoot "$1"
+    on_dark_play_field "$@" && return 0
+    sleep 0.25
+  done
+  fail "the title never gave way to the play field"
+}
+
 # A small window of another program, away from the score and the ship, to
 # take the focus; its process and window are left in $other_pid and $other_id.
 # Needs xmessage.
