@@ -17,6 +17,7 @@ namespace {
 
 using sdl_host::DesktopSettings;
 using sdl_host::Filtering;
+using sdl_host::PresentPath;
 using sdl_host::Scaling;
 using sdl_host::SettingsFile;
 using sdl_host::StartOptions;
@@ -54,11 +55,23 @@ StartOptions Read(const std::vector<std::string>& arguments, const SettingsFile&
 // What a case expects of the settings; fields left alone keep the default.
 using Change = void (*)(DesktopSettings&);
 
-bool SameSettings(const DesktopSettings& a, const DesktopSettings& b) {
+}  // namespace
+
+namespace sdl_host {
+
+// Every field, so that a setting read into the wrong place is seen wherever it lands.
+bool operator==(const DesktopSettings& a, const DesktopSettings& b) {
     return a.windowed == b.windowed && a.scaling == b.scaling && a.filtering == b.filtering &&
-           a.display == b.display && a.mouseSpeed == b.mouseSpeed && a.musicVolume == b.musicVolume &&
-           a.effectsVolume == b.effectsVolume && a.playbackSpeed == b.playbackSpeed;
+           a.display == b.display && a.mouseSpeed == b.mouseSpeed && a.presentPath == b.presentPath &&
+           a.refreshHz == b.refreshHz && a.flipLogPath == b.flipLogPath && a.soundFonts == b.soundFonts &&
+           a.recordPath == b.recordPath && a.playbackPath == b.playbackPath && a.tracePath == b.tracePath &&
+           a.force == b.force && a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume &&
+           a.playbackSpeed == b.playbackSpeed;
 }
+
+}  // namespace sdl_host
+
+namespace {
 
 struct GoodCase {
     const char* what;
@@ -79,7 +92,7 @@ TEST_P(GoodSettings, GiveTheSettingsAndNoWarning) {
     EXPECT_TRUE(options.warnings.empty()) << options.warnings.front();
     DesktopSettings expected;
     c.expected(expected);
-    EXPECT_TRUE(SameSettings(options.settings, expected));
+    EXPECT_TRUE(options.settings == expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,7 +170,21 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"an empty ORVANE_WINDOWED counts as unset", {}, "windowed = yes", {{"ORVANE_WINDOWED", ""}},
                  [](DesktopSettings& s) { s.windowed = true; }},
         GoodCase{"--fullscreen over ORVANE_WINDOWED", {"--fullscreen"}, "", {{"ORVANE_WINDOWED", "1"}},
-                 [](DesktopSettings&) {}}),
+                 [](DesktopSettings&) {}},
+        GoodCase{"ORVANE_PRESENT=framebuffer", {}, "", {{"ORVANE_PRESENT", "framebuffer"}},
+                 [](DesktopSettings& s) { s.presentPath = PresentPath::Framebuffer; }},
+        GoodCase{"ORVANE_PRESENT=software", {}, "", {{"ORVANE_PRESENT", "software"}},
+                 [](DesktopSettings& s) { s.presentPath = PresentPath::SdlSoftware; }},
+        GoodCase{"ORVANE_REFRESH_HZ=144", {}, "", {{"ORVANE_REFRESH_HZ", "144"}},
+                 [](DesktopSettings& s) { s.refreshHz = 144; }},
+        GoodCase{"SDL_SOUNDFONTS with two fonts", {}, "", {{"SDL_SOUNDFONTS", "/a.sf2:/b.sf2"}},
+                 [](DesktopSettings& s) { s.soundFonts = "/a.sf2:/b.sf2"; }},
+        GoodCase{"the session's files", {"--record", "r.orvrec", "--trace", "t.jsonl", "--force"}, "", {},
+                 [](DesktopSettings& s) {
+                     s.recordPath = "r.orvrec";
+                     s.tracePath = "t.jsonl";
+                     s.force = true;
+                 }}),
     [](const ::testing::TestParamInfo<GoodCase>& info) { return "Case" + std::to_string(info.index); });
 
 struct RefusedCase {
@@ -229,7 +256,7 @@ TEST_P(BadSettingsLine, WarnsOnceAndKeepsTheDefault) {
     DesktopSettings expected;
     expected.display = 1;
     expected.filtering = Filtering::Nearest;
-    EXPECT_TRUE(SameSettings(options.settings, expected)) << warning;
+    EXPECT_TRUE(options.settings == expected) << warning;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachBadLine, BadSettingsLine,
@@ -271,18 +298,30 @@ TEST(SettingsFileRead, AnUnreadableFileIsNamedAndTheDefaultsPlay) {
     EXPECT_NE(options.warnings[0].find("it is not a regular file"), std::string::npos);
     DesktopSettings expected;
     expected.display = 1;
-    EXPECT_TRUE(SameSettings(options.settings, expected));
+    EXPECT_TRUE(options.settings == expected);
 }
 
 // A word the settings file would not take is a warning, and the file's own
 // setting plays: not a window that nobody asked for.
-TEST(EnvironmentRead, AnUnknownWordForOrvaneWindowedIsPassedOverWithAWarning) {
-    StartOptions options = Read({}, FileWith("windowed = no"), {{"ORVANE_WINDOWED", "nein"}});
-    ASSERT_EQ(options.action, StartOptions::Action::Play);
-    ASSERT_EQ(options.warnings.size(), 1u);
-    EXPECT_NE(options.warnings[0].find("ORVANE_WINDOWED: bad value 'nein': expected yes or no"), std::string::npos)
-        << options.warnings[0];
-    EXPECT_FALSE(options.settings.windowed);
+TEST(EnvironmentRead, AnUnknownWordIsPassedOverWithAWarning) {
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* warning;
+    } cases[] = {
+        {"ORVANE_WINDOWED", "nein", "ORVANE_WINDOWED: bad value 'nein': expected yes or no"},
+        {"ORVANE_PRESENT", "vulkan", "ORVANE_PRESENT: bad value 'vulkan': expected auto, opengl, software or"},
+        {"ORVANE_REFRESH_HZ", "0", "ORVANE_REFRESH_HZ: bad value '0': expected a refresh rate in Hz"},
+        {"ORVANE_REFRESH_HZ", "60Hz", "ORVANE_REFRESH_HZ: bad value '60Hz': expected a refresh rate in Hz"},
+    };
+    for (const auto& c : cases) {
+        StartOptions options = Read({}, FileWith("windowed = no"), {{c.variable, c.value}});
+        ASSERT_EQ(options.action, StartOptions::Action::Play) << c.variable;
+        ASSERT_EQ(options.warnings.size(), 1u) << c.variable;
+        EXPECT_NE(options.warnings[0].find(c.warning), std::string::npos) << options.warnings[0];
+        // The file's own setting plays, and the bad value sets nothing.
+        EXPECT_TRUE(options.settings == DesktopSettings()) << c.variable << "=" << c.value;
+    }
 }
 
 TEST(SettingsFileRead, AMissingFileIsNoWarning) {

@@ -394,6 +394,8 @@ std::string Usage(const SettingsFile& file) {
     for (const EnvironmentSetting& variable : kEnvironment) text += UsageRow(variable.name, variable.help);
     // SDL's own choice of display system, which a player may want; not a setting of ours.
     text += UsageRow("SDL_VIDEODRIVER", "wayland or x11: the display system, where both are there");
+    // Read for the settings file's place, named above.
+    text += UsageRow("XDG_CONFIG_HOME", "where the settings file is looked for, as orvane/orvane.conf under it");
     return text;
 }
 
