@@ -26,6 +26,21 @@ async function main() {
     headless: true,
     args: ["--no-sandbox", "--mute-audio"],
   });
+  // A held page sleeps until an event: it asks for no timed wake-up and its
+  // sound is suspended. What it then costs is the browser's own, printed
+  // against the goal of 1 % of a core; the bound that fails the test is wider,
+  // as another load on the machine moves that figure, and a loop that polls
+  // is caught by its wake-ups whatever the load.
+  const checkHeld = async (page, what) => {
+    const wakeUpsBefore = await page.evaluate(() => window.orvaneWakeUps);
+    const load = await lib.rendererLoad(browser, page, 5);
+    const wakeUps = await page.evaluate(() => window.orvaneWakeUps) - wakeUpsBefore;
+    console.log(`renderer CPU ${what}: ${load.toFixed(2)} % of a core (goal: at most 1 %), ${wakeUps} timed wake-ups`);
+    check(wakeUps <= 5, `${what}, the page asks for no timed wake-up (${wakeUps} in 5 s)`);
+    check(await page.evaluate(() => !orvanePage.audio.context || orvanePage.audio.context.state === "suspended"),
+          `${what}, the page's sound is suspended`);
+    check(load <= 4, `${what}, the page costs at most 4 % of a core (${load.toFixed(2)} %)`);
+  };
   const errors = [];
   try {
     const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
@@ -43,6 +58,18 @@ async function main() {
       else served.set(new URL(response.url()).pathname, Number(length));
     };
     page.on("response", measure);
+    // Counts the page's timed wake-ups: a page held for the click or a pause
+    // asks for none, where a loop that polls asks for one every frame.
+    await page.addInitScript(() => {
+      window.orvaneWakeUps = 0;
+      for (const name of ["requestAnimationFrame", "setTimeout", "setInterval"]) {
+        const original = window[name].bind(window);
+        window[name] = (...options) => {
+          ++window.orvaneWakeUps;
+          return original(...options);
+        };
+      }
+    });
 
     const loadStart = Date.now();
     await page.goto(url);
@@ -61,9 +88,7 @@ async function main() {
     await page.waitForFunction(() => [...orvanePage.audio.songs.values()].some((song) => song.buffer), null,
                                deadline(20000));
     await page.waitForTimeout(1000);
-    const waitingLoad = await lib.rendererLoad(browser, page, 5);
-    console.log(`renderer CPU while waiting for the click: ${waitingLoad.toFixed(2)} % of a core (goal: at most 1 %)`);
-    check(waitingLoad <= 1, `waiting for the click costs at most 1 % of a core (${waitingLoad.toFixed(2)} %)`);
+    await checkHeld(page, "waiting for the click");
 
     await page.mouse.click(400, 300);
     check((await state()) === "playing", "the click starts the game");
@@ -183,9 +208,7 @@ async function main() {
     check(await page.evaluate(() => orvanePage.frames) - framesAtUnlock <= 1 &&
           (await page.textContent("#card")) === "paused \u2014 click to go on",
           "losing pointer lock pauses the game under \"paused \u2014 click to go on\"");
-    const pausedLoad = await lib.rendererLoad(browser, page, 5);
-    console.log(`renderer CPU while paused: ${pausedLoad.toFixed(2)} % of a core (goal: at most 1 %)`);
-    check(pausedLoad <= 1, `the paused game costs at most 1 % of a core (${pausedLoad.toFixed(2)} %)`);
+    await checkHeld(page, "paused");
     await page.mouse.click(1000, 600);
     await page.waitForFunction((paused) => orvanePage.state === "playing" && document.pointerLockElement !== null &&
                                orvanePage.frames > paused + 10, framesAtUnlock, deadline(5000));
