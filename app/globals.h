@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "app/instance.h"
 #include "world/enemy.h"
 #include "world/item.h"
 #include "world/ship.h"
@@ -17,4 +18,3 @@ extern Shot g_shots[kShotTotal];
 extern Enemy* g_enemies;
 extern Napalm* g_napalm;
 extern Item* g_items;
-extern HINSTANCE g_hInstance;

@@ -25,7 +25,7 @@
 #include "rules/weapons.h"
 #include "heavy_play.h"
 #include "noise_picture.h"
-#include "host_sdl/sdl_picture_scaler.h"
+#include "sdl_picture_scaler.h"
 
 // Every C++ allocation of the process is counted, so that a benchmark can
 // show how many its timed work makes.

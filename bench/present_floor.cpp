@@ -17,7 +17,7 @@
 
 #include "bitmap_file.h"
 #include "host.h"
-#include "host_sdl/sdl_settings.h"
+#include "sdl_settings.h"
 
 namespace {
 

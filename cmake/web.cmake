@@ -29,6 +29,6 @@ add_custom_command(OUTPUT "${generated}/default_font_glyphs.cpp"
   DEPENDS "${ORVANE_NATIVE_BUILD}/orvane-fontbake"
   COMMENT "Baking the default font's glyphs")
 
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/without_sdl/*.cpp)
-add_library(orvane_platform STATIC ${PLATFORM_SOURCES} "${generated}/default_font_glyphs.cpp")
-target_include_directories(orvane_platform PUBLIC platform platform/without_sdl)
+# The stand-ins draw text from those glyphs and decode bitmaps with a decoder of their own.
+set(ORVANE_SDL_FOLDER without_sdl)
+set(ORVANE_FORMATS_GENERATED "${generated}/default_font_glyphs.cpp")

@@ -11,9 +11,9 @@ add_custom_target(orvane_web_assets ALL
 # fetches it by URL, which Node's own fetch refuses for a file path.
 set(node_link_options -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
 # wasm-ld, like lld, finds symbols in any archive given, so no group is needed.
-set(headless_link orvane_game orvane_platform orvane_host_headless)
+set(headless_link orvane_game orvane_winapi orvane_seam orvane_formats orvane_host_headless)
 
-add_executable(orvane-replay tools/replay/main.cpp tools/replay/script.cpp tools/replay/png_unavailable.cpp)
+add_executable(orvane-replay programs/replay/main.cpp programs/replay/script.cpp programs/replay/png_unavailable.cpp)
 target_link_libraries(orvane-replay PRIVATE orvane_session ${headless_link})
 target_link_options(orvane-replay PRIVATE ${node_link_options})
 
@@ -25,10 +25,13 @@ target_link_options(orvane-heavy-frame PRIVATE ${node_link_options})
 # The game as a web page on the web host. Asyncify lets the flip and Sleep
 # give control back to the browser inside the game's own blocking loop; its
 # stack holds the game's frames while they wait.
-file(GLOB HOST_WEB_SOURCES CONFIGURE_DEPENDS platform/host_web/*.cpp)
-add_executable(orvane ${HOST_WEB_SOURCES})
-target_include_directories(orvane PRIVATE platform/host_web)
-target_link_libraries(orvane PRIVATE orvane_session orvane_game orvane_platform)
+file(GLOB HOST_WEB_SOURCES CONFIGURE_DEPENDS hosts/web/*.cpp)
+list(FILTER HOST_WEB_SOURCES EXCLUDE REGEX "midi_duration\\.cpp$")
+add_library(orvane_host_web STATIC ${HOST_WEB_SOURCES})
+target_include_directories(orvane_host_web PUBLIC hosts/web)
+target_link_libraries(orvane_host_web PUBLIC orvane_seam orvane_midi_duration)
+add_executable(orvane programs/web/web_main.cpp)
+target_link_libraries(orvane PRIVATE orvane_session orvane_game orvane_winapi orvane_seam orvane_formats orvane_host_web)
 # The page reads and writes the session's files (recordings, a trace) through FS.
 target_link_options(orvane PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
@@ -47,7 +50,7 @@ add_dependencies(orvane orvane_web_assets)
 set(page_dir "${CMAKE_CURRENT_BINARY_DIR}/page")
 set(page_files)
 foreach(file index.html page.js loader.js manifest.webmanifest controls.js touch.js recordings.js)
-  configure_file(platform/host_web/${file} "${page_dir}/${file}" COPYONLY)
+  configure_file(programs/web/${file} "${page_dir}/${file}" COPYONLY)
   list(APPEND page_files "${page_dir}/${file}")
 endforeach()
 foreach(size 128 256)
@@ -103,8 +106,8 @@ endforeach()
 # The service worker last, with the list of every other file and a name for
 # this build of them.
 add_custom_command(OUTPUT "${page_dir}/service-worker.js"
-  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir} -DTEMPLATE=${PROJECT_SOURCE_DIR}/platform/host_web/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir} -DTEMPLATE=${PROJECT_SOURCE_DIR}/programs/web/service-worker.js
           -P ${PROJECT_SOURCE_DIR}/cmake/web_service_worker.cmake
-  DEPENDS ${page_files} platform/host_web/service-worker.js cmake/web_service_worker.cmake
+  DEPENDS ${page_files} programs/web/service-worker.js cmake/web_service_worker.cmake
   COMMENT "Listing the page's files for its service worker")
 add_custom_target(orvane_web_page ALL DEPENDS "${page_dir}/service-worker.js")

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host_sdl/sdl_sound.h"
+#include "sdl_sound.h"
 #include "sound_files.h"
 
 namespace {

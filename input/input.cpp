@@ -1,6 +1,6 @@
 #include "input/input.h"
 
-#include "app/globals.h"
+#include "app/instance.h"
 
 LPDIRECTINPUT8A g_dinput = nullptr;
 LPDIRECTINPUTDEVICE8A g_keyboard = nullptr;

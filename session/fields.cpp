@@ -20,39 +20,46 @@ const struct {
     unsigned bit;
 } kButtonLetters[] = {{'L', kLeftButton}, {'R', kRightButton}};
 
-std::string ReadKey(const std::string& name, int* code) {
+bool ReadKey(const std::string& name, int* code, std::string* why) {
     for (const auto& key : kNamedKeys) {
         if (name == key.name) {
             *code = key.code;
-            return "";
+            return true;
         }
     }
     long long hex = 0;
     if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X') &&
         ParseInteger(name.substr(2), false, 16, 0, 0xFF, &hex)) {
         *code = int(hex);
-        return "";
+        return true;
     }
-    return "unknown key " + QuoteField(name) + " (ESC, SPACE, 1 to 6, or a key code from 0x00 to 0xFF)";
+    *why = "unknown key " + QuoteField(name) + " (ESC, SPACE, 1 to 6, or a key code from 0x00 to 0xFF)";
+    return false;
 }
 
 }  // namespace
 
-std::string ReadButtons(const std::string& field, unsigned* buttons) {
+bool ReadButtons(const std::string& field, unsigned* buttons, std::string* why) {
     *buttons = 0;
-    if (field == "-") return "";
+    if (field == "-") return true;
     for (char letter : field) {
         unsigned bit = 0;
         for (const auto& button : kButtonLetters)
             if (letter == button.letter) bit = button.bit;
-        if (bit == 0) return "buttons must be '-' or the letters L and R, not " + QuoteField(field);
-        if (*buttons & bit) return "button " + std::string(1, letter) + " is given twice in " + QuoteField(field);
+        if (bit == 0) {
+            *why = "buttons must be '-' or the letters L and R, not " + QuoteField(field);
+            return false;
+        }
+        if (*buttons & bit) {
+            *why = "button " + std::string(1, letter) + " is given twice in " + QuoteField(field);
+            return false;
+        }
         *buttons |= bit;
     }
-    return "";
+    return true;
 }
 
-std::string ReadMotion(const std::string& dxField, const std::string& dyField, int32_t* dx, int32_t* dy) {
+bool ReadMotion(const std::string& dxField, const std::string& dyField, int32_t* dx, int32_t* dy, std::string* why) {
     const struct {
         const char* name;
         const std::string& field;
@@ -61,11 +68,13 @@ std::string ReadMotion(const std::string& dxField, const std::string& dyField, i
     for (const auto& axis : axes) {
         long long value = 0;
         if (!ParseInteger(axis.field, true, 10, std::numeric_limits<int32_t>::min(),
-                          std::numeric_limits<int32_t>::max(), &value))
-            return std::string(axis.name) + " must be a signed 32-bit whole number, not " + QuoteField(axis.field);
+                          std::numeric_limits<int32_t>::max(), &value)) {
+            *why = std::string(axis.name) + " must be a signed 32-bit whole number, not " + QuoteField(axis.field);
+            return false;
+        }
         *axis.value = int32_t(value);
     }
-    return "";
+    return true;
 }
 
 std::string ButtonsField(unsigned buttons) {
@@ -75,21 +84,23 @@ std::string ButtonsField(unsigned buttons) {
     return field.empty() ? "-" : field;
 }
 
-std::string ReadKeys(const std::string& field, std::vector<int>* keys) {
+bool ReadKeys(const std::string& field, std::vector<int>* keys, std::string* why) {
     keys->clear();
-    if (field == "-") return "";
+    if (field == "-") return true;
     std::string name;
     for (size_t from = 0; from <= field.size();) {
         size_t comma = std::min(field.find(',', from), field.size());
         name.assign(field, from, comma - from);
-        if (name.empty()) return "empty key name in " + QuoteField(field);
+        if (name.empty()) {
+            *why = "empty key name in " + QuoteField(field);
+            return false;
+        }
         int code = 0;
-        std::string why = ReadKey(name, &code);
-        if (!why.empty()) return why;
+        if (!ReadKey(name, &code, why)) return false;
         keys->push_back(code);
         from = comma + 1;
     }
-    return "";
+    return true;
 }
 
 std::string KeysField(const std::vector<int>& keys) {

@@ -8,38 +8,53 @@ namespace {
 
 constexpr const char* kMagic = "orvane-recording";
 
-std::string ReadClock(const std::vector<std::string>& fields, TapeRecord* record) {
+bool ReadClock(const std::vector<std::string>& fields, TapeRecord* record, std::string* why) {
     long long value = 0;
-    if (fields.size() != 2) return "a clock line is 'clock <ms>'";
-    if (!ParseInteger(fields[1], false, 10, 0, std::numeric_limits<uint32_t>::max(), &value))
-        return "the clock must be a whole number from 0 to 4294967295, not " + QuoteField(fields[1]);
+    if (fields.size() != 2) {
+        *why = "a clock line is 'clock <ms>'";
+        return false;
+    }
+    if (!ParseInteger(fields[1], false, 10, 0, std::numeric_limits<uint32_t>::max(), &value)) {
+        *why = "the clock must be a whole number from 0 to 4294967295, not " + QuoteField(fields[1]);
+        return false;
+    }
     record->kind = TapeRecord::Kind::Clock;
     record->clock = uint32_t(value);
-    return "";
+    return true;
 }
 
-std::string ReadMouse(const std::vector<std::string>& fields, TapeRecord* record) {
-    if (fields.size() != 4) return "a mouse line is 'mouse <dx> <dy> <buttons>'";
+bool ReadMouse(const std::vector<std::string>& fields, TapeRecord* record, std::string* why) {
+    if (fields.size() != 4) {
+        *why = "a mouse line is 'mouse <dx> <dy> <buttons>'";
+        return false;
+    }
     record->kind = TapeRecord::Kind::Mouse;
-    std::string why = ReadMotion(fields[1], fields[2], &record->dx, &record->dy);
-    return why.empty() ? ReadButtons(fields[3], &record->buttons) : why;
+    return ReadMotion(fields[1], fields[2], &record->dx, &record->dy, why) &&
+           ReadButtons(fields[3], &record->buttons, why);
 }
 
-std::string ReadRecord(const std::vector<std::string>& fields, TapeRecord* record) {
+bool ReadRecord(const std::vector<std::string>& fields, TapeRecord* record, std::string* why) {
     const std::string& word = fields[0];
-    if (word == "clock") return ReadClock(fields, record);
-    if (word == "mouse") return ReadMouse(fields, record);
+    if (word == "clock") return ReadClock(fields, record, why);
+    if (word == "mouse") return ReadMouse(fields, record, why);
     if (word == "keys") {
-        if (fields.size() != 2) return "a keys line is 'keys <keys>'";
+        if (fields.size() != 2) {
+            *why = "a keys line is 'keys <keys>'";
+            return false;
+        }
         record->kind = TapeRecord::Kind::Keys;
-        return ReadKeys(fields[1], &record->keys);
+        return ReadKeys(fields[1], &record->keys, why);
     }
     if (word == "lost") {
-        if (fields.size() != 1) return "a lost line has nothing after 'lost'";
+        if (fields.size() != 1) {
+            *why = "a lost line has nothing after 'lost'";
+            return false;
+        }
         record->kind = TapeRecord::Kind::Lost;
-        return "";
+        return true;
     }
-    return "unknown line " + QuoteField(word) + " (clock, keys, mouse, lost or end)";
+    *why = "unknown line " + QuoteField(word) + " (clock, keys, mouse, lost or end)";
+    return false;
 }
 
 }  // namespace
@@ -136,14 +151,16 @@ bool TapeReader::Next(TapeRecord* record, std::string* error) {
             record->keys.clear();
             record->dx = record->dy = 0;
             record->buttons = 0;
-            why = ReadRecord(fields_, record);
             // The order the game reads its devices in: the keyboard, then the
             // mouse; a failed read ends the game.
-            if (why.empty() && afterLost_) why = "nothing but the end follows a lost line";
-            if (why.empty() && record->kind == Kind::Mouse && !afterKeys_)
-                why = "a mouse line comes right after a keys line";
-            if (why.empty() && afterKeys_ && record->kind != Kind::Mouse && record->kind != Kind::Lost)
-                why = "a keys line is followed by its mouse line";
+            if (ReadRecord(fields_, record, &why)) {
+                if (afterLost_)
+                    why = "nothing but the end follows a lost line";
+                else if (record->kind == Kind::Mouse && !afterKeys_)
+                    why = "a mouse line comes right after a keys line";
+                else if (afterKeys_ && record->kind != Kind::Mouse && record->kind != Kind::Lost)
+                    why = "a keys line is followed by its mouse line";
+            }
             if (why.empty()) {
                 afterKeys_ = record->kind == Kind::Keys;
                 afterLost_ = record->kind == Kind::Lost;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host_sdl/sdl_flip_pacing.h"
-#include "host_sdl/sdl_picture_scaler.h"
-#include "host_sdl/sdl_presenters.h"
+#include "sdl_flip_pacing.h"
+#include "sdl_picture_scaler.h"
+#include "sdl_presenters.h"
 #include "noise_picture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "test_files.h"
-#include "host_sdl/sdl_sound.h"
+#include "sdl_sound.h"
 #include "midi.h"
 
 namespace {

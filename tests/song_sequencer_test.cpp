@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "test_files.h"
-#include "host_sdl/sdl_midi.h"
+#include "sdl_midi.h"
 
 namespace {
 

@@ -27,9 +27,8 @@ orvane_window_test(error_box error-box-test 60 $<TARGET_FILE:orvane>)
 
 # A virtual game controller moves the ship, fires and quits in the real game.
 add_executable(orvane-virtual-pad ${CMAKE_CURRENT_LIST_DIR}/virtual_pad_game.cpp)
-target_include_directories(orvane-virtual-pad PRIVATE ${PROJECT_SOURCE_DIR}/platform/host_sdl)
 target_link_libraries(orvane-virtual-pad PRIVATE
-  "$<LINK_GROUP:RESCAN,orvane_game,orvane_platform,orvane_host_sdl>")
+  "$<LINK_GROUP:RESCAN,orvane_game,${ORVANE_STAND_INS},orvane_host_sdl>")
 # Beside the game, where its bitmaps and sounds are.
 set_target_properties(orvane-virtual-pad PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 add_dependencies(orvane-virtual-pad orvane_assets)

@@ -81,7 +81,7 @@ async function recordedInThePage(browser) {
 async function playedInThePage(browser) {
   const recording = path.join(work, "native.orvrec");
   const nativeTrace = path.join(work, "native.jsonl");
-  nativeReplay("--script", path.join(root, "tools/replay/examples/super-bomb.txt"), "--clock", "123456",
+  nativeReplay("--script", path.join(root, "programs/replay/examples/super-bomb.txt"), "--clock", "123456",
                "--record", recording, "--trace", nativeTrace);
   const damaged = path.join(work, "damaged.orvrec");
   fs.writeFileSync(damaged, "orvane-recording 1\ngame 1.0\nclock many\n");

@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: orvane-fontbake OUT.cpp\n");
         return 2;
     }
-    if (!font::OpenDefaultFont()) {
-        std::fprintf(stderr, "orvane-fontbake: no default font to bake\n");
+    std::string why;
+    if (!font::OpenDefaultFont(&why)) {
+        std::fprintf(stderr, "orvane-fontbake: no default font to bake: %s\n", why.c_str());
         return 1;
     }
     std::vector<Glyph> glyphs;

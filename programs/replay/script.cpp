@@ -6,18 +6,20 @@
 
 namespace {
 
-std::string ReadLine(const std::vector<std::string>& fields, ScriptLine* line) {
-    if (fields.size() != 5)
-        return "expected 5 fields '<ms> <dx> <dy> <buttons> <keys>', found " + std::to_string(fields.size());
+bool ReadLine(const std::vector<std::string>& fields, ScriptLine* line, std::string* why) {
+    if (fields.size() != 5) {
+        *why = "expected 5 fields '<ms> <dx> <dy> <buttons> <keys>', found " + std::to_string(fields.size());
+        return false;
+    }
 
     long long value = 0;
-    if (!ParseInteger(fields[0], false, 10, 0, std::numeric_limits<uint32_t>::max(), &value))
-        return "ms must be a whole number of 0 or more, not " + QuoteField(fields[0]);
+    if (!ParseInteger(fields[0], false, 10, 0, std::numeric_limits<uint32_t>::max(), &value)) {
+        *why = "ms must be a whole number of 0 or more, not " + QuoteField(fields[0]);
+        return false;
+    }
     line->ms = uint32_t(value);
-    std::string why = ReadMotion(fields[1], fields[2], &line->dx, &line->dy);
-    if (why.empty()) why = ReadButtons(fields[3], &line->buttons);
-    if (why.empty()) why = ReadKeys(fields[4], &line->keys);
-    return why;
+    return ReadMotion(fields[1], fields[2], &line->dx, &line->dy, why) && ReadButtons(fields[3], &line->buttons, why) &&
+           ReadKeys(fields[4], &line->keys, why);
 }
 
 }  // namespace
@@ -32,8 +34,8 @@ bool ScriptReader::Next(ScriptLine* line, std::string* error) {
         if (got != TextLines::Got::Line) return false;
         SplitFields(text_, &fields_);
         if (fields_.empty()) continue;
-        std::string why = ReadLine(fields_, line);
-        if (why.empty()) return true;
+        std::string why;
+        if (ReadLine(fields_, line, &why)) return true;
         *error = file_.Report(file_.Number(), why);
         return false;
     }

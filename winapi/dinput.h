@@ -1,6 +1,7 @@
 // DirectInput 8 stand-in: the system keyboard and mouse as immediate device state.
 #pragma once
 
+#include "key_codes.h"
 #include "win_types.h"
 
 #define DIRECTINPUT_VERSION 0x0800
@@ -17,16 +18,6 @@
 #define DIERR_INPUTLOST ((HRESULT)0x8007001E)
 #define DIERR_NOTACQUIRED ((HRESULT)0x8007000C)
 #define DIERR_OLDDIRECTINPUTVERSION ((HRESULT)0x8007047E)
-
-// Key codes of the standard PC keyboard that the game reads.
-#define DIK_ESCAPE 0x01
-#define DIK_1 0x02
-#define DIK_2 0x03
-#define DIK_3 0x04
-#define DIK_4 0x05
-#define DIK_5 0x06
-#define DIK_6 0x07
-#define DIK_SPACE 0x39
 
 struct DIMOUSESTATE {
     LONG lX;

@@ -2,9 +2,11 @@
 // cache, so drawing a frame's texts is only alpha blending.
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "font_glyphs.h"
 #include "gdi_objects.h"
+#include "host.h"
 
 namespace {
 
@@ -38,7 +40,15 @@ namespace gdi {
 
 void DrawText(uint16_t* pixels, int width, int height, int x, int y, const char* text, int length,
               COLORREF color) {
-    if (length <= 0 || !font::OpenDefaultFont()) return;
+    if (length <= 0) return;
+    std::string why;
+    if (!font::OpenDefaultFont(&why)) {
+        // Once: every frame draws texts.
+        static bool reported = false;
+        if (!reported) host::ReportProblem(why);
+        reported = true;
+        return;
+    }
     uint32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
     int pen = x;
     for (int i = 0; i < length; ++i) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dinput.h"
+#include "key_codes.h"
 
 namespace {
 

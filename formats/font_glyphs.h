@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct Glyph {
@@ -18,8 +19,9 @@ struct Glyph {
 
 namespace font {
 
-// Opens the face once; false (the problem reported) when there is none, and texts are not drawn.
-bool OpenDefaultFont();
+// Opens the face once; false with the reason, the same at every call, when
+// there is none and texts are not drawn.
+bool OpenDefaultFont(std::string* why);
 // The glyph of one character, with only the box around its ink kept; an empty
 // box for a character the face lacks.
 Glyph RenderGlyph(unsigned char code);

@@ -6,7 +6,7 @@
 
 namespace font {
 
-bool OpenDefaultFont() { return true; }
+bool OpenDefaultFont(std::string*) { return true; }
 
 Glyph RenderGlyph(unsigned char code) {
     const font_baked::BakedGlyph& baked = font_baked::kGlyphs[code];

@@ -2,7 +2,6 @@
 // game's loop blocks as it does everywhere; built with Asyncify, the flip and
 // Sleep hand control back to the browser until the next animation frame or
 // the end of the sleep, and events arrive meanwhile.
-#include <dinput.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
@@ -13,6 +12,7 @@
 
 #include "host.h"
 #include "injected_faults.h"
+#include "key_codes.h"
 #include "web_page.h"
 #include "web_pads.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "font_glyphs.h"
-#include "host.h"
+#include "text_fields.h"
 
 namespace {
 
@@ -18,6 +18,8 @@ constexpr int kPointSize = 14;
 struct Face {
     bool tried = false;
     TTF_Font* font = nullptr;
+    // Why there is no face, once the first try has failed.
+    std::string problem;
 
     ~Face() {
         if (font != nullptr) TTF_CloseFont(font);
@@ -47,29 +49,27 @@ std::string FindFontFile() {
 
 namespace font {
 
-bool OpenDefaultFont() {
-    if (g_face.tried) return g_face.font != nullptr;
-    g_face.tried = true;
-    if (!TTF_WasInit() && TTF_Init() != 0) {
-        host::ReportProblem(std::string("text: cannot start the font renderer: ") + TTF_GetError());
-        return false;
+bool OpenDefaultFont(std::string* why) {
+    if (!g_face.tried) {
+        g_face.tried = true;
+        if (!TTF_WasInit() && TTF_Init() != 0) {
+            g_face.problem = std::string("text: cannot start the font renderer: ") + TTF_GetError();
+        } else if (std::string file = FindFontFile(); file.empty()) {
+            g_face.problem = "text: fontconfig found no sans-serif font; texts are not drawn";
+        } else if ((g_face.font = TTF_OpenFont(file.c_str(), kPointSize)) == nullptr) {
+            g_face.problem = "text: cannot open " + ShownName(file) + ": " + TTF_GetError();
+        }
     }
-    std::string file = FindFontFile();
-    if (file.empty()) {
-        host::ReportProblem("text: fontconfig found no sans-serif font; texts are not drawn");
-        return false;
-    }
-    g_face.font = TTF_OpenFont(file.c_str(), kPointSize);
-    if (g_face.font == nullptr) {
-        host::ReportProblem("text: cannot open " + file + ": " + TTF_GetError());
-        return false;
-    }
-    return true;
+    if (g_face.font != nullptr) return true;
+    *why = g_face.problem;
+    return false;
 }
 
 Glyph RenderGlyph(unsigned char code) {
     Glyph glyph;
-    if (!OpenDefaultFont()) return glyph;
+    // Whoever draws text has the reason from OpenDefaultFont.
+    std::string noFace;
+    if (!OpenDefaultFont(&noFace)) return glyph;
     // The game's texts are 8-bit; Latin-1 is what their single bytes mean here.
     Uint16 character = code;
     int minX, maxX, minY, maxY, advance;
