@@ -12,6 +12,7 @@
 
 #include "output_file.h"
 #include "session_files.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -24,23 +25,14 @@ std::string TextOf(const fs::path& path) {
     return text.str();
 }
 
-class OutputsTest : public ::testing::Test {
+class OutputsTest : public TestFolderFixture {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("orvane-outputs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Made(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return (dir_ / name).string();
     }
     std::string At(const std::string& name) const { return (dir_ / name).string(); }
-
-    fs::path dir_;
 };
 
 // The kernel cuts a write short at the file size limit and fails the next one,

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -79,15 +81,8 @@ std::string FrameHashOf(const std::vector<uint16_t>& pixels) {
     return text;
 }
 
-class ReplayTest : public ::testing::Test {
+class ReplayTest : public TestFolderFixture {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) /
-               ("orvane-replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path WriteScript(const std::string& name, const std::string& text) {
         fs::path path = dir_ / name;
@@ -115,8 +110,6 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         return lines;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(ReplayTest, EveryKindOfLineDrivesItsFrame) {

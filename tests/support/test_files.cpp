@@ -1,5 +1,7 @@
 #include "test_files.h"
 
+#include <unistd.h>
+
 #include "file_bytes.h"
 
 std::vector<uint8_t> ReadTestFile(const std::string& path) {
@@ -9,3 +11,14 @@ std::vector<uint8_t> ReadTestFile(const std::string& path) {
     ReadWholeFile(path, kLargestTestFile, &bytes, &why);
     return bytes;
 }
+
+void TestFolderFixture::SetUp() {
+    dir_ = std::filesystem::path(::testing::TempDir()) /
+           ("orvane-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+}
+
+void TestFolderFixture::TearDown() { std::filesystem::remove_all(dir_); }
