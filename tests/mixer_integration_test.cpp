@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "test_files.h"
-#include "sdl_sound.h"
 #include "midi.h"
+#include "sdl_sound.h"
+#include "test_files.h"
 
 namespace {
 
@@ -67,7 +67,6 @@ private:
     std::string old_;
     bool hadOld_ = false;
 };
-
 
 std::vector<fs::path> GeneratedSounds() {
     std::vector<fs::path> files;
@@ -121,20 +120,31 @@ void AwaitInstruments(host::SoundOutput& output, Capture& capture, host::SoundId
     ASSERT_GE(capture.peak, kAudiblePeak) << "no song was ever heard";
 }
 
-TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
+// The desktop host's mixer on SDL's disk driver, which mixes as fast as it
+// can with no delay, into nowhere, with a capture of what it hands over.
+class MixerIntegration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
+        Mix_SetPostMix(&Capture::Measure, &capture);
+    }
+    void TearDown() override {
+        Mix_SetPostMix(nullptr, nullptr);
+        output->Close();
+    }
+
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv diskFile{"SDL_DISKAUDIOFILE", "/dev/null"};
+    ScopedEnv diskDelay{"SDL_DISKAUDIODELAY", "0"};
+    std::unique_ptr<host::SoundOutput> output = host::CreateMixerSoundOutput();
+    std::string why;
+    Capture capture;
+};
+
+TEST_F(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
     std::vector<fs::path> files = GeneratedSounds();
     if (files.empty()) GTEST_SKIP() << "no generated sounds in " << fs::absolute("sounds");
 
-    // The disk driver mixes as fast as it can with no delay, into nowhere.
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv diskFile("SDL_DISKAUDIOFILE", "/dev/null");
-    ScopedEnv diskDelay("SDL_DISKAUDIODELAY", "0");
-
-    std::unique_ptr<host::SoundOutput> output = host::CreateMixerSoundOutput();
-    std::string why;
-    ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
-    Capture capture;
-    Mix_SetPostMix(&Capture::Measure, &capture);
     // All are loaded first, as the game loads them.
     std::vector<host::SoundId> ids;
     for (const fs::path& file : files) {
@@ -144,7 +154,8 @@ TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
         ASSERT_NE(id, 0u) << file << ": " << why;
         ids.push_back(id);
     }
-    auto firstSong = std::find_if(files.begin(), files.end(), [](const fs::path& f) { return f.extension() == ".mid"; });
+    auto firstSong =
+        std::find_if(files.begin(), files.end(), [](const fs::path& f) { return f.extension() == ".mid"; });
     ASSERT_NE(firstSong, files.end());
     AwaitInstruments(*output, capture, ids[size_t(firstSong - files.begin())]);
 
@@ -165,24 +176,12 @@ TEST(MixerIntegration, EveryGeneratedSampleAndSongLoadsAndIsHeard) {
         Mix_HaltChannel(-1);
         if (isSong) output->FreeSong(id);
     }
-
-    Mix_SetPostMix(nullptr, nullptr);
-    output->Close();
 }
 
 // A song that is stopped and played again starts over, as the number keys
 // need, and loops at its end: one loud chord at its start, then ten seconds
 // of rest.
-TEST(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
-    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-    ScopedEnv diskFile("SDL_DISKAUDIOFILE", "/dev/null");
-    ScopedEnv diskDelay("SDL_DISKAUDIODELAY", "0");
-
-    std::unique_ptr<host::SoundOutput> output = host::CreateMixerSoundOutput();
-    std::string why;
-    ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
-    Capture capture;
-    Mix_SetPostMix(&Capture::Measure, &capture);
+TEST_F(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
     host::SoundId song = output->LoadSong("restart-probe.mid", ChordProbe(20), &why);
     ASSERT_NE(song, 0u) << why;
     AwaitInstruments(*output, capture, song);
@@ -208,12 +207,34 @@ TEST(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
     ListenUntil(capture, 2 * 44100);
     int loopPeak = capture.peak;
 
-    Mix_SetPostMix(nullptr, nullptr);
-    output->Close();
     EXPECT_GE(chordPeak, kAudiblePeak);
     EXPECT_LT(restPeak * 4, chordPeak) << "the probe's rest is not quiet enough to tell";
     EXPECT_GE(againPeak * 2, chordPeak) << "the song went on from where it stopped";
     EXPECT_GE(loopPeak * 2, chordPeak) << "the song did not loop at its end";
+}
+
+// The game's own songs play from their renderings; a song whose bytes are
+// not the ones rendered (a player's own, in the game's place) is synthesised,
+// and the rendering it stands beside is named once.
+TEST_F(MixerIntegration, ASongThatIsNotTheOneRenderedIsSynthesized) {
+    if (!fs::exists("sounds/heynow.flac")) GTEST_SKIP() << "no renderings in " << fs::absolute("sounds");
+    testing::internal::CaptureStderr();
+    host::SoundId own = output->LoadSong("sounds/heynow.mid", ReadTestFile("sounds/heynow.mid"), &why);
+    std::string ownReports = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    host::SoundId players = output->LoadSong("sounds/heynow.mid", ReadTestFile("sounds/triumph.mid"), &why);
+    std::string playersReports = testing::internal::GetCapturedStderr();
+    ASSERT_NE(own, 0u);
+    ASSERT_NE(players, 0u) << why;
+    EXPECT_EQ(ownReports, "");
+    EXPECT_EQ(playersReports,
+              "orvane: the rendering sounds/heynow.flac is not played (it was made from another song): the song is "
+              "synthesized\n");
+    AwaitInstruments(*output, capture, players);
+    capture.Reset();
+    output->PlaySong(own, 255);
+    ListenUntil(capture, kFramesToListen, kAudiblePeak);
+    EXPECT_GE(capture.peak, kAudiblePeak);
 }
 
 }  // namespace

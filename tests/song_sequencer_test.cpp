@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "test_files.h"
-#include "sdl_midi.h"
+#include "sdl_song_sequencer.h"
 
 namespace {
 

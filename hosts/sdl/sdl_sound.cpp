@@ -13,8 +13,8 @@
 
 #include "data_path.h"
 #include "host.h"
-#include "sdl_midi.h"
 #include "sdl_settings.h"
+#include "sdl_song_player.h"
 #include "sound_files.h"
 
 namespace {
@@ -64,15 +64,16 @@ std::string FindGeneralMidiSoundFont() {
 
 // The player's own soundfonts win; then the part of the General MIDI
 // soundfont that the game's songs play, written at build time, with the
-// whole one for a song it lacks notes for; then the whole one.
+// whole one for a song it lacks notes for, and the game's songs rendered on
+// it; then the whole one.
 SoundFontChoice ChooseSoundFonts() {
     const std::string& playerFonts = sdl_host::Settings().soundFonts;
-    if (!playerFonts.empty()) return {playerFonts, "", ""};
+    if (!playerFonts.empty()) return {playerFonts, "", "", false};
     std::string whole = FindGeneralMidiSoundFont();
     std::string own = ResolveDataPath("sounds\\orvane-gm.sf2");
     std::string notes = own.empty() ? "" : ResolveDataPath("sounds\\orvane-gm.sf2.notes");
-    if (!notes.empty()) return {own, notes, whole};
-    return {whole, "", ""};
+    if (!notes.empty()) return {own, notes, whole, true};
+    return {whole, "", "", false};
 }
 
 bool StartMixer(int mixRate, std::string* why) {
@@ -101,8 +102,7 @@ public:
             bool silentStarted = StartMixer(mixRate, &silentProblem);
             SDL_ResetHint(SDL_HINT_AUDIODRIVER);
             if (!silentStarted) {
-                *why = "no sound device (" + deviceProblem + ") and no silent output either (" +
-                       silentProblem + ")";
+                *why = "no sound device (" + deviceProblem + ") and no silent output either (" + silentProblem + ")";
                 return false;
             }
             host::ReportProblem("no sound device, the game plays silently: " + deviceProblem);
@@ -110,8 +110,7 @@ public:
         open_ = true;
         int allocated = Mix_AllocateChannels(channels);
         if (allocated != channels) {
-            *why = "only " + std::to_string(allocated) + " of " + std::to_string(channels) +
-                   " mixing channels";
+            *why = "only " + std::to_string(allocated) + " of " + std::to_string(channels) + " mixing channels";
             Close();
             return false;
         }
@@ -210,7 +209,7 @@ private:
     host::SoundId lastId_ = 0;
     std::map<host::SoundId, Mix_Chunk*> samples_;
     std::map<host::SoundId, std::shared_ptr<const LoadedSong>> loadedSongs_;
-    MidiSongPlayer songs_;
+    SongPlayer songs_;
 };
 
 }  // namespace
@@ -219,6 +218,4 @@ void sdl_host::SetSoundMuted(bool muted) { g_muted.store(muted, std::memory_orde
 
 bool sdl_host::SoundMuted() { return g_muted.load(std::memory_order_relaxed); }
 
-std::unique_ptr<host::SoundOutput> host::CreateMixerSoundOutput() {
-    return std::make_unique<MixerSoundOutput>();
-}
+std::unique_ptr<host::SoundOutput> host::CreateMixerSoundOutput() { return std::make_unique<MixerSoundOutput>(); }

@@ -1,0 +1,354 @@
+#include "sdl_song_player.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+#include "file_bytes.h"
+#include "host.h"
+#include "text_fields.h"
+
+namespace {
+
+constexpr int kDrumBank = 128;
+
+double GainFor(int volume) { return kFullVolumeGain * std::clamp(volume, 0, 255) / 255.0; }
+
+std::vector<std::string> SplitPaths(const std::string& paths) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= paths.size()) {
+        size_t end = paths.find_first_of(":;", start);
+        if (end == std::string::npos) end = paths.size();
+        if (end > start) parts.push_back(paths.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The banks and programs a song plays notes with, and the first program of
+// each kind, which a reset gives every channel.
+std::set<std::pair<int, int>> PresetsOf(const std::set<MidiNote>& notes) {
+    std::set<std::pair<int, int>> presets{{0, 0}, {kDrumBank, 0}};
+    for (const MidiNote& note : notes) presets.insert({note.bank, note.program});
+    return presets;
+}
+
+// The notes file the soundfont subset is written with: four numbers a line.
+std::set<MidiNote> ReadNotes(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    std::set<MidiNote> notes;
+    if (!ReadWholeFile(path, 16u << 20, &bytes, &why)) return notes;
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    MidiNote note{};
+    while (lines >> note.bank >> note.program >> note.key >> note.velocity) notes.insert(note);
+    return notes;
+}
+
+}  // namespace
+
+SongPlayer::~SongPlayer() { Close(); }
+
+bool SongPlayer::Open(const SoundFontChoice& choice, std::string* why) {
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate_, &format, &outputChannels_) == 0) {
+        *why = "the mixer is not open";
+        return false;
+    }
+    if (format != AUDIO_S16SYS || outputChannels_ < 2) {
+        *why = "songs need 16-bit output on two channels or more";
+        return false;
+    }
+    std::vector<std::string> fonts;
+    for (const std::string& font : SplitPaths(choice.fonts))
+        if (fluid_is_soundfont(font.c_str())) fonts.push_back(font);
+    if (fonts.empty()) {
+        *why = choice.fonts.empty() ? "no soundfont given" : "no soundfont among " + ShownName(choice.fonts);
+        return false;
+    }
+    choice_ = choice;
+    if (!choice.notesFile.empty()) {
+        notesHeld_ = ReadNotes(choice.notesFile);
+        // A part of a soundfont without its list of notes can't be trusted with any song.
+        if (notesHeld_.empty() && fluid_is_soundfont(choice.wholeFont.c_str())) fonts = {choice.wholeFont};
+    }
+    struct stat font {};
+    choice_.rendered = choice.rendered && stat(choice.fonts.c_str(), &font) == 0;
+    renderedFontBytes_ = choice_.rendered ? uint64_t(font.st_size) : 0;
+    fonts_ = std::move(fonts);
+    open_ = true;
+    Mix_HookMusic(&SongPlayer::Render, this);
+    return true;
+}
+
+// Made on the game's thread before the loader starts, and used by the
+// mixer's only once the loader says the soundfonts are in.
+bool SongPlayer::StartSynthesizer(std::string* why) {
+    if (synth_ != nullptr) return true;
+    settings_ = NewSongSynthesizerSettings(rate_);
+    if (settings_ == nullptr) {
+        *why = "FluidSynth could not make its settings";
+        return false;
+    }
+    synth_ = new_fluid_synth(settings_);
+    if (synth_ == nullptr) {
+        delete_fluid_settings(settings_);
+        settings_ = nullptr;
+        *why = "FluidSynth could not start a synthesizer";
+        return false;
+    }
+    fluid_synth_set_gain(synth_, float(GainFor(255)));
+    sequencer_ = std::make_unique<MidiSequencer>(synth_, rate_);
+    // The soundfont takes a while to read, and the game need not wait for
+    // it: the songs asked for meanwhile start once it is in.
+    {
+        std::lock_guard<std::mutex> lock(loadLock_);
+        loading_ = true;
+    }
+    loader_ = std::thread(&SongPlayer::LoadSoundFonts, this, fonts_);
+    return true;
+}
+
+void SongPlayer::LoadSoundFonts(std::vector<std::string> fonts) {
+    std::string refused;
+    for (const std::string& font : fonts) {
+        int id = fluid_synth_sfload(synth_, font.c_str(), 1);
+        if (id == FLUID_FAILED)
+            refused += (refused.empty() ? "" : ", ") + font;
+        else
+            soundFontId_ = id;
+    }
+    if (!refused.empty()) host::ReportProblem("the soundfont " + refused + " could not be loaded");
+    if (soundFontId_ < 0) host::ReportProblem("the songs will not play: no soundfont loaded");
+    LoadWhatSongsNeed();
+}
+
+// Everything that reads from a soundfont holds the synthesizer for as long
+// as it reads, and a render would wait for it: the music pauses meanwhile.
+void SongPlayer::LoadWhatSongsNeed() {
+    for (;;) {
+        std::set<std::pair<int, int>> presets;
+        bool loadWhole = false;
+        {
+            std::lock_guard<std::mutex> lock(loadLock_);
+            if (wholeFontWanted_ && !wholeFontLoaded_) {
+                wholeFontLoaded_ = true;
+                loadWhole = true;
+                presets = songPresets_;
+            } else if (presetsToPin_.empty()) {
+                loading_ = false;
+                break;
+            } else {
+                presets.swap(presetsToPin_);
+            }
+        }
+        if (loadWhole) {
+            int id = LoadWholeSoundFont();
+            if (id >= 0) soundFontId_ = id;
+        }
+        if (soundFontId_ >= 0) PinPresets(soundFontId_, presets);
+    }
+    soundFontsLoaded_ = soundFontId_ >= 0;
+}
+
+// Loaded over the part, it gives every preset from then on.
+int SongPlayer::LoadWholeSoundFont() {
+    int id = fluid_synth_sfload(synth_, choice_.wholeFont.c_str(), 1);
+    if (id == FLUID_FAILED) host::ReportProblem("the soundfont " + choice_.wholeFont + " could not be loaded");
+    return id == FLUID_FAILED ? -1 : id;
+}
+
+// Read now, so that no render waits for an instrument, and kept when a
+// restart's reset lets go of them for a moment. A part of a soundfont lacks
+// the presets no song plays, the reset's own among them: those are passed over.
+void SongPlayer::PinPresets(int soundFont, const std::set<std::pair<int, int>>& presets) {
+    fluid_sfont_t* font = fluid_synth_get_sfont_by_id(synth_, soundFont);
+    for (const auto& preset : presets)
+        if (font != nullptr && fluid_sfont_get_preset(font, preset.first, preset.second) != nullptr)
+            fluid_synth_pin_preset(synth_, soundFont, preset.first, preset.second);
+}
+
+void SongPlayer::Close() {
+    if (!open_) return;
+    if (loader_.joinable()) loader_.join();
+    // Waits for a render under way, which the sequencer keeps short.
+    Mix_HookMusic(nullptr, nullptr);
+    ReportSilencedSong();
+    sequencer_.reset();
+    playingRendering_.reset();
+    request_ = Request();
+    asked_ = Request();
+    doneSerial_ = 0;
+    doneVolume_ = -1;
+    if (synth_ != nullptr) delete_fluid_synth(synth_);
+    if (settings_ != nullptr) delete_fluid_settings(settings_);
+    synth_ = nullptr;
+    settings_ = nullptr;
+    soundFontId_ = -1;
+    presetsToPin_.clear();
+    songPresets_.clear();
+    notesHeld_.clear();
+    fonts_.clear();
+    choice_ = SoundFontChoice();
+    wholeFontWanted_ = wholeFontLoaded_ = loading_ = false;
+    soundFontsLoaded_ = false;
+    open_ = false;
+}
+
+// The game's own song, unchanged, on the soundfont it was rendered on, plays
+// its rendering; null when there is none to play. A rendering that is there
+// but can't be used is named: the song is then synthesised, at the cost the
+// renderings are made to save.
+std::shared_ptr<const LoadedSong> SongPlayer::PrepareRendering(const std::string& path,
+                                                               const std::vector<uint8_t>& bytes) {
+    std::string renderingPath = RenderingPathFor(path);
+    if (access(renderingPath.c_str(), F_OK) != 0) return nullptr;
+    auto rendering = std::make_shared<SongRendering>();
+    std::string why;
+    if (!rendering->Open(renderingPath, RenderingSource(bytes, renderedFontBytes_), rate_, &why)) {
+        host::ReportProblem("the rendering " + ShownName(renderingPath) + " is not played (" + why +
+                            "): the song is synthesized");
+        return nullptr;
+    }
+    auto song = std::make_shared<LoadedSong>();
+    song->path = path;
+    song->rendering = std::move(rendering);
+    return song;
+}
+
+std::shared_ptr<const LoadedSong> SongPlayer::Prepare(const std::string& path, const std::vector<uint8_t>& bytes,
+                                                      std::string* why) {
+    if (!open_) {
+        *why = "no soundfont is loaded";
+        return nullptr;
+    }
+    if (choice_.rendered)
+        if (std::shared_ptr<const LoadedSong> song = PrepareRendering(path, bytes)) return song;
+    auto song = std::make_shared<LoadedSong>();
+    song->path = path;
+    if (!ParseMidiBytes(bytes, &song->midi, why)) return nullptr;
+    if (!StartSynthesizer(why)) return nullptr;
+    std::set<MidiNote> notes = NotesStruck(song->midi);
+    std::set<std::pair<int, int>> presets = PresetsOf(notes);
+    bool lacksNotes =
+        !notesHeld_.empty() && !std::includes(notesHeld_.begin(), notesHeld_.end(), notes.begin(), notes.end());
+    bool startLoader = false;
+    {
+        std::lock_guard<std::mutex> lock(loadLock_);
+        songPresets_.insert(presets.begin(), presets.end());
+        presetsToPin_.insert(presets.begin(), presets.end());
+        if (lacksNotes && !choice_.wholeFont.empty() && !wholeFontWanted_) {
+            wholeFontWanted_ = true;
+            host::ReportProblem("the song " + ShownName(path) + " plays notes the game's own soundfont lacks: " +
+                                ShownName(choice_.wholeFont) + " is loaded as well");
+        }
+        // A loader at work takes these on before it ends; an idle one starts anew.
+        startLoader = !loading_;
+        loading_ = true;
+    }
+    if (startLoader) {
+        if (loader_.joinable()) loader_.join();
+        soundFontsLoaded_ = false;
+        loader_ = std::thread(&SongPlayer::LoadWhatSongsNeed, this);
+    }
+    return song;
+}
+
+void SongPlayer::Play(std::shared_ptr<const LoadedSong> song, int volume) {
+    if (!open_ || song == nullptr) return;
+    Request request = asked_;
+    request.song = std::move(song);
+    request.volume = volume;
+    ++request.serial;
+    Ask(request);
+}
+
+void SongPlayer::SetVolume(int volume) {
+    if (!open_) return;
+    Request request = asked_;
+    request.volume = volume;
+    Ask(request);
+}
+
+void SongPlayer::Stop() {
+    if (!open_) return;
+    Request request = asked_;
+    request.song.reset();
+    ++request.serial;
+    Ask(request);
+}
+
+void SongPlayer::Ask(const Request& request) {
+    ReportSilencedSong();
+    asked_ = request;
+    std::lock_guard<std::mutex> lock(requestLock_);
+    request_ = request;
+}
+
+void SongPlayer::ReportSilencedSong() {
+    Silenced silenced;
+    {
+        std::lock_guard<std::mutex> lock(silencedLock_);
+        silenced = std::move(silenced_);
+        silenced_ = Silenced();
+    }
+    if (silenced.song)
+        host::ReportProblem("the song " + ShownName(silenced.song->path) + " " + silenced.why + ": it stays silent");
+}
+
+void SongPlayer::Render(void* self, Uint8* stream, int bytes) {
+    auto* player = static_cast<SongPlayer*>(self);
+    Request request;
+    {
+        std::lock_guard<std::mutex> lock(player->requestLock_);
+        request = player->request_;
+    }
+    // The mixer hands over silence; the song goes onto its first two channels.
+    auto* frames = reinterpret_cast<int16_t*>(stream);
+    int count = bytes / int(sizeof(int16_t)) / player->outputChannels_;
+    if (request.song && request.song->rendering)
+        player->RenderRendering(request, frames, count);
+    else
+        player->RenderSynthesized(request, frames, count);
+}
+
+void SongPlayer::RenderRendering(const Request& request, int16_t* frames, int count) {
+    if (request.serial != doneSerial_) {
+        playingRendering_ = request.song->rendering;
+        playingRendering_->Restart();
+        doneSerial_ = request.serial;
+    }
+    if (!playingRendering_) return;
+    if (!playingRendering_->Render(frames, count, outputChannels_, request.volume)) {
+        std::lock_guard<std::mutex> lock(silencedLock_);
+        silenced_ = {request.song, "has a damaged rendering (" + playingRendering_->Damage() + ")"};
+        playingRendering_.reset();
+    }
+}
+
+void SongPlayer::RenderSynthesized(const Request& request, int16_t* frames, int count) {
+    playingRendering_.reset();
+    // Until the soundfont is in, requests wait and the music stays silent.
+    if (!soundFontsLoaded_) return;
+    MidiSequencer& sequencer = *sequencer_;
+    if (request.serial != doneSerial_) {
+        if (request.song)
+            sequencer.Start(request.song);
+        else
+            sequencer.Stop();
+        doneSerial_ = request.serial;
+    }
+    if (request.volume != doneVolume_) {
+        fluid_synth_set_gain(synth_, float(GainFor(request.volume)));
+        doneVolume_ = request.volume;
+    }
+    sequencer.Render(frames, count, outputChannels_);
+    if (std::shared_ptr<const LoadedSong> song = sequencer.TakeSongWithoutProgress()) {
+        std::lock_guard<std::mutex> lock(silencedLock_);
+        silenced_ = {std::move(song), "ends as soon as it starts"};
+    }
+}
