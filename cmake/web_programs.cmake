@@ -37,8 +37,8 @@ target_link_options(orvane PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/bitmaps@/bitmaps"
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/sounds@/sounds"
-  # The page plays its songs from their renderings: the desktop's soundfont stays out.
-  "SHELL:--exclude-file *.sf2" "SHELL:--exclude-file *.sf2.notes"
+  # The page plays its songs from their renderings in Ogg: the desktop's soundfont and FLAC files stay out.
+  "SHELL:--exclude-file *.sf2" "SHELL:--exclude-file *.sf2.notes" "SHELL:--exclude-file *.flac"
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/icons@/icons")
 add_dependencies(orvane orvane_web_assets)
 
@@ -83,23 +83,21 @@ foreach(file orvane.js orvane.wasm orvane.data)
   list(APPEND page_files "${page_dir}/${file}.gz")
 endforeach()
 
-# The songs, rendered from the generated MIDI files by the desktop's
-# synthesizer with its soundfont and gain, and encoded to Ogg Vorbis.
-find_program(FLUIDSYNTH_PROGRAM fluidsynth REQUIRED)
+# The songs as the desktop plays them: the native build's renderings, made
+# with the desktop host's own sequencer and soundfont, encoded to Ogg Vorbis.
 find_program(OGGENC_PROGRAM oggenc REQUIRED)
-set(ORVANE_SOUNDFONT "/usr/share/sounds/sf2/FluidR3_GM.sf2" CACHE FILEPATH "The soundfont the songs are rendered with")
-file(GLOB ORVANE_MIDI_FILES "${ORVANE_NATIVE_BUILD}/sounds/*.mid")
-foreach(midi ${ORVANE_MIDI_FILES})
-  get_filename_component(name "${midi}" NAME_WE)
+file(GLOB ORVANE_SONG_RENDERINGS "${ORVANE_NATIVE_BUILD}/sounds/*.flac")
+if(NOT ORVANE_SONG_RENDERINGS)
+  message(FATAL_ERROR "No song renderings in ${ORVANE_NATIVE_BUILD}/sounds: build the native tree with fluid-soundfont-gm installed first")
+endif()
+foreach(rendering ${ORVANE_SONG_RENDERINGS})
+  get_filename_component(name "${rendering}" NAME_WE)
   set(ogg "${page_dir}/songs/${name}.ogg")
-  set(wav "${CMAKE_CURRENT_BINARY_DIR}/songs/${name}.wav")
   add_custom_command(OUTPUT "${ogg}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/songs" "${page_dir}/songs"
-    COMMAND ${FLUIDSYNTH_PROGRAM} -ni -q -g 0.3 -r 44100 -T wav -F "${wav}" "${ORVANE_SOUNDFONT}" "${midi}"
-    COMMAND ${OGGENC_PROGRAM} -Q -q 1 -o "${ogg}" "${wav}"
-    COMMAND ${CMAKE_COMMAND} -E remove "${wav}"
-    DEPENDS "${midi}"
-    COMMENT "Rendering the song ${name}")
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${page_dir}/songs"
+    COMMAND ${OGGENC_PROGRAM} -Q -q 1 --discard-comments -o "${ogg}" "${rendering}"
+    DEPENDS "${rendering}"
+    COMMENT "Encoding the song ${name}")
   list(APPEND page_files "${ogg}")
 endforeach()
 
