@@ -1,7 +1,9 @@
 // The music alone: one of the game's songs played through the desktop host's
 // sound output, looping at the game's volume, and nothing else, so that what
 // the music costs can be set beside the game's CPU with and without it.
-//   orvane-play-song [--seconds S] [--song FILE]   (from where sounds/ is)
+// With --soundfont, the song is synthesised on that soundfont as the game
+// synthesises a song of a player's, rather than played from its rendering.
+//   orvane-play-song [--seconds S] [--song FILE] [--soundfont FILE]   (from where sounds/ is)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "fmod.h"
+#include "sdl_settings.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr int kChannels = 32;
 constexpr int kSongVolume = 255;
 
 int Usage(const char* problem) {
-    std::fprintf(stderr, "orvane-play-song: %s\nusage: orvane-play-song [--seconds S] [--song FILE]\n", problem);
+    std::fprintf(stderr, "orvane-play-song: %s\nusage: orvane-play-song [--seconds S] [--song FILE] [--soundfont FILE]\n", problem);
     return 2;
 }
 
@@ -37,6 +40,10 @@ int main(int argc, char** argv) {
             if (end == value.c_str() || *end != '\0' || !(seconds > 0)) return Usage("--seconds takes a time above 0");
         } else if (option == "--song") {
             song = value;
+        } else if (option == "--soundfont") {
+            sdl_host::DesktopSettings settings = sdl_host::Settings();
+            settings.soundFonts = value;
+            sdl_host::UseSettings(settings);
         } else {
             return Usage(("unknown option " + option).c_str());
         }
