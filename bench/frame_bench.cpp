@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -129,17 +130,34 @@ void HeavyFramePresented(benchmark::State& state) {
 
 // The desktop host's scaler alone, fitting a picture into a 1920 x 1080
 // framebuffer with the linear filter, on one of the processor's vector paths.
+// In the game the framebuffer is the window system's shared memory, out of
+// this process's cache when a frame starts; one framebuffer drawn again and
+// again would stay in the cache and hide what its writes cost. So each frame
+// draws into the next of framebuffers that together outgrow the last-level
+// cache (32 MB on the development machine), each starting on a page as
+// shared memory does.
 void ScaleLinear(benchmark::State& state, sdl_host::VectorPath path) {
     constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+    constexpr size_t kFramebuffers = 12, kPageBytes = 4096;
+    constexpr size_t kFramebufferBytes = size_t(kScreenWidth) * kScreenHeight * sizeof(uint32_t);
     std::vector<uint16_t> picture = NoisePicture(kWidth, kHeight, 1);
-    std::vector<uint32_t> framebuffer(size_t(kScreenWidth) * kScreenHeight);
+    std::vector<std::vector<uint8_t>> storage(kFramebuffers, std::vector<uint8_t>(kFramebufferBytes + kPageBytes));
+    std::vector<uint32_t*> framebuffers;
+    for (std::vector<uint8_t>& bytes : storage) {
+        void* start = bytes.data();
+        size_t space = bytes.size();
+        framebuffers.push_back(static_cast<uint32_t*>(std::align(kPageBytes, kFramebufferBytes, start, space)));
+    }
     sdl_host::PictureScaler scaler(path);
     scaler.Configure(kWidth, kHeight,
                      sdl_host::PlacePicture(kScreenWidth, kScreenHeight, kWidth, kHeight, sdl_host::Scaling::Fit),
                      false, sdl_host::PixelFormat32{16, 8, 0, 0});
+    size_t next = 0;
     for (auto _ : state) {
-        scaler.Draw(picture.data(), framebuffer.data(), kScreenWidth);
-        benchmark::DoNotOptimize(framebuffer.data());
+        uint32_t* framebuffer = framebuffers[next];
+        next = (next + 1) % kFramebuffers;
+        scaler.Draw(picture.data(), framebuffer, kScreenWidth);
+        benchmark::DoNotOptimize(framebuffer);
         benchmark::ClobberMemory();
     }
 }

@@ -412,6 +412,44 @@ TEST(PictureScaler, EveryVectorPathDrawsTheSamePixelsAtEverySizeFormatAndFilter)
     }
 }
 
+TEST(PictureScaler, EveryVectorPathDrawsTheSamePixelsWhereverTheFramebufferStarts) {
+    // The vector loops stream the rows that start on a whole vector and store
+    // the others as they come: a framebuffer at each pixel's offset from a
+    // 64-byte boundary, with a pitch that keeps every row's start there and
+    // with ones that move it from row to row, draws as the plain loops do.
+    const int width = 800, height = 600;
+    const std::vector<uint16_t> picture = NoisePicture(width, height, 777);
+    constexpr int kLineWords = 64 / int(sizeof(uint32_t));
+    struct Case {
+        int outputWidth;
+        int pitch;
+        int height;
+    };
+    const Case cases[] = {{1920, 1920, 1080}, {1366, 1366, 768}, {1440, 1444, 1080}, {1283, 1290, 722}};
+    for (const Case& c : cases) {
+        const PictureRect target = sdl_host::PlacePicture(c.outputWidth, c.height, width, height, Scaling::Fit);
+        const size_t words = size_t(c.pitch) * size_t(c.height);
+        PictureScaler plain(sdl_host::VectorPath::Plain);
+        plain.Configure(width, height, target, false, kXrgb);
+        std::vector<uint32_t> expected(words, kUntouched);
+        plain.Draw(picture.data(), expected.data(), c.pitch);
+        for (sdl_host::VectorPath path : sdl_host::AvailableVectorPaths()) {
+            PictureScaler scaler(path);
+            scaler.Configure(width, height, target, false, kXrgb);
+            std::vector<uint32_t> storage(words + 2 * kLineWords);
+            const size_t toLine = (64 - reinterpret_cast<uintptr_t>(storage.data()) % 64) % 64 / sizeof(uint32_t);
+            for (int offset = 0; offset < kLineWords; ++offset) {
+                SCOPED_TRACE("path " + std::to_string(int(path)) + ", " + std::to_string(c.outputWidth) +
+                             " wide, pitch " + std::to_string(c.pitch) + ", offset " + std::to_string(offset));
+                uint32_t* output = storage.data() + toLine + size_t(offset);
+                std::fill(output, output + words, kUntouched);
+                scaler.Draw(picture.data(), output, c.pitch);
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), output));
+            }
+        }
+    }
+}
+
 TEST(OpenGlRenderers, MesasSoftwareRasterizersAreToldFromGpus) {
     const std::pair<const char*, bool> names[] = {
         {"llvmpipe (LLVM 15.0.6, 256 bits)", true},

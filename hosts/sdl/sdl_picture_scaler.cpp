@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__) && defined(__GNUC__)
@@ -186,16 +187,30 @@ void WidenRowSse2(const uint32_t* row, const sdl_host::WideningPlan& plan, uint3
     BlendNeighboursSse2(row, plan.columns.data(), plan.weights.data(), wide, plan.width);
 }
 
+// The framebuffer is written once a frame and read next by the window
+// system, not by this process: rows that start on a whole vector go straight
+// to memory with streaming stores, past the cache, without first reading each
+// line in. DrawLinear fences them before the picture is handed on.
+template <size_t kVectorBytes>
+bool StartsOnVector(const uint32_t* out) {
+    return reinterpret_cast<uintptr_t>(out) % kVectorBytes == 0;
+}
+
 void BlendRowsSse2(const uint32_t* __restrict first, const uint32_t* __restrict second, uint32_t weight,
                    uint32_t* __restrict out, int count) {
     const __m128i weights = _mm_set1_epi16(int16_t(weight * kWeightScale)), zero = _mm_setzero_si128();
+    const bool streams = StartsOnVector<sizeof(__m128i)>(out);
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
         __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + i));
         __m128i low = BlendChannels(_mm_unpacklo_epi8(upper, zero), _mm_unpacklo_epi8(lower, zero), weights);
         __m128i high = BlendChannels(_mm_unpackhi_epi8(upper, zero), _mm_unpackhi_epi8(lower, zero), weights);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+        __m128i* vector = reinterpret_cast<__m128i*>(out + i);
+        if (streams)
+            _mm_stream_si128(vector, _mm_packus_epi16(low, high));
+        else
+            _mm_storeu_si128(vector, _mm_packus_epi16(low, high));
     }
     BlendRows(first + i, second + i, weight, out + i, count - i);
 }
@@ -277,8 +292,11 @@ ORVANE_AVX2 void BlendRunAvx2(const RowRun& run) {
     for (int done = 0; done < run.rows; done += kRunRowsAtOnce) {
         const int rows = std::min(kRunRowsAtOnce, run.rows - done);
         __m256i weights[kRunRowsAtOnce];
-        for (int row = 0; row < rows; ++row)
+        bool streams[kRunRowsAtOnce];
+        for (int row = 0; row < rows; ++row) {
             weights[row] = _mm256_set1_epi16(int16_t(run.weights[done + row] * kWeightScale));
+            streams[row] = StartsOnVector<sizeof(__m256i)>(run.out + (done + row) * run.pitch);
+        }
         for (int group = 0; group < groups; ++group) {
             const __m256i* upper = reinterpret_cast<const __m256i*>(run.first + group * 2 * kGroupWidth);
             const __m256i* lower = reinterpret_cast<const __m256i*>(run.second + group * 2 * kGroupWidth);
@@ -290,7 +308,10 @@ ORVANE_AVX2 void BlendRunAvx2(const RowRun& run) {
                                                      BlendByDifference(inner, innerDifference, weights[row]));
                 uint32_t* out = run.out + (done + row) * run.pitch + group * kGroupWidth;
                 if (group < whole) {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixels);
+                    if (streams[row])
+                        _mm256_stream_si256(reinterpret_cast<__m256i*>(out), pixels);
+                    else
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), pixels);
                     continue;
                 }
                 uint32_t last[kGroupWidth];
@@ -500,6 +521,11 @@ void PictureScaler::DrawLinear(const uint16_t* picture, uint32_t* output, int pi
         loops_->blendRun(RowRun{upper, lower, weights, rows, out, pitch, target_.width});
         y += rows;
     }
+#ifdef ORVANE_VECTOR_PATHS
+    // The vector loops' streaming stores are ordered only by a fence: the
+    // window system reads the framebuffer once this returns.
+    _mm_sfence();
+#endif
 }
 
 }  // namespace sdl_host
