@@ -216,7 +216,7 @@ TEST_F(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
 // The game's own songs play from their renderings; a song whose bytes are
 // not the ones rendered (a player's own, in the game's place) is synthesised,
 // and the rendering it stands beside is named once.
-TEST_F(MixerIntegration, ASongThatIsNotTheOneRenderedIsSynthesized) {
+TEST_F(MixerIntegration, ASongThatIsNotTheOneRenderedIsSynthesised) {
     if (!fs::exists("sounds/heynow.flac")) GTEST_SKIP() << "no renderings in " << fs::absolute("sounds");
     testing::internal::CaptureStderr();
     host::SoundId own = output->LoadSong("sounds/heynow.mid", ReadTestFile("sounds/heynow.mid"), &why);
@@ -229,7 +229,7 @@ TEST_F(MixerIntegration, ASongThatIsNotTheOneRenderedIsSynthesized) {
     EXPECT_EQ(ownReports, "");
     EXPECT_EQ(playersReports,
               "orvane: the rendering sounds/heynow.flac is not played (it was made from another song): the song is "
-              "synthesized\n");
+              "synthesised\n");
     AwaitInstruments(*output, capture, players);
     capture.Reset();
     output->PlaySong(own, 255);

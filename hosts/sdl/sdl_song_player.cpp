@@ -211,7 +211,7 @@ std::shared_ptr<const LoadedSong> SongPlayer::PrepareRendering(const std::string
     std::string why;
     if (!rendering->Open(renderingPath, RenderingSource(bytes, renderedFontBytes_), rate_, &why)) {
         host::ReportProblem("the rendering " + ShownName(renderingPath) + " is not played (" + why +
-                            "): the song is synthesized");
+                            "): the song is synthesised");
         return nullptr;
     }
     auto song = std::make_shared<LoadedSong>();
