@@ -48,11 +48,13 @@ Synthesized Synthesize(const std::string& path, long frames) {
     MidiSequencer sequencer(synth, kRate);
     sequencer.Start(song);
     Synthesized out;
-    out.samples.resize(size_t(frames) * 2);
+    // The last block is rendered whole, past `frames`: room for it.
+    out.samples.resize(size_t(frames + kSynthBlockFrames) * 2);
     for (long done = 0; done < frames; done += kSynthBlockFrames) {
         sequencer.Render(out.samples.data() + done * 2, kSynthBlockFrames, 2);
         if (size_t(sequencer.Loops()) > out.loops.size()) out.loops.push_back(done + kSynthBlockFrames);
     }
+    out.samples.resize(size_t(frames) * 2);
     delete_fluid_synth(synth);
     delete_fluid_settings(settings);
     return out;
