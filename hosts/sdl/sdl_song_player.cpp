@@ -71,11 +71,6 @@ bool SongPlayer::Open(const SoundFontChoice& choice, std::string* why) {
         return false;
     }
     choice_ = choice;
-    if (!choice.notesFile.empty()) {
-        notesHeld_ = ReadNotes(choice.notesFile);
-        // A part of a soundfont without its list of notes can't be trusted with any song.
-        if (notesHeld_.empty() && fluid_is_soundfont(choice.wholeFont.c_str())) fonts = {choice.wholeFont};
-    }
     struct stat font {};
     choice_.rendered = choice.rendered && stat(choice.fonts.c_str(), &font) == 0;
     renderedFontBytes_ = choice_.rendered ? uint64_t(font.st_size) : 0;
@@ -86,9 +81,16 @@ bool SongPlayer::Open(const SoundFontChoice& choice, std::string* why) {
 }
 
 // Made on the game's thread before the loader starts, and used by the
-// mixer's only once the loader says the soundfonts are in.
+// mixer's only once the loader says the soundfonts are in. The list of the
+// notes a part of a soundfont holds is read here too: when every song plays
+// from its rendering, nothing needs it.
 bool SongPlayer::StartSynthesizer(std::string* why) {
     if (synth_ != nullptr) return true;
+    if (!choice_.notesFile.empty()) {
+        notesHeld_ = ReadNotes(choice_.notesFile);
+        // A part of a soundfont without its list of notes can't be trusted with any song.
+        if (notesHeld_.empty() && fluid_is_soundfont(choice_.wholeFont.c_str())) fonts_ = {choice_.wholeFont};
+    }
     settings_ = NewSongSynthesizerSettings(rate_);
     if (settings_ == nullptr) {
         *why = "FluidSynth could not make its settings";

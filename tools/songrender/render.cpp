@@ -8,6 +8,7 @@
 #include <FLAC/stream_encoder.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
