@@ -85,6 +85,7 @@ bool SongRendering::Open(const std::string& path, const std::string& source, int
     source_.clear();
     damage_.clear();
     totalFrames_ = 0;
+    loopStart_ = 0;
     if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder_) || !damage_.empty() || totalFrames_ == 0) {
         *why = "not a FLAC file with its length";
         Close();
