@@ -7,6 +7,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "text_fields.h"
@@ -181,6 +183,12 @@ void OutputFile::Stop(const std::string& why, bool cutShort) {
         failure_ += "; a part of its last line is left at its end";
 }
 
+bool OutputFile::Sync() {
+    if (fd_ < 0 || Stopped()) return false;
+    if (!sink_ && fsync(fd_) != 0) Stop(strerror(errno), false);
+    return !Stopped();
+}
+
 bool OutputFile::Close() {
     if (fd_ >= 0) {
         int closed = close(fd_);
@@ -188,4 +196,40 @@ bool OutputFile::Close() {
         fd_ = -1;
     }
     return !Stopped();
+}
+
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string* why) {
+    std::string target = path;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        std::unique_ptr<char, void (*)(void*)> resolved(realpath(path.c_str(), nullptr), &std::free);
+        if (!resolved) {
+            *why = std::string("is a symbolic link that leads nowhere: ") + strerror(errno);
+            return false;
+        }
+        target = resolved.get();
+    }
+    FilePlace place;
+    if (!LookUpOutputPlace(target, &place, why)) return false;
+    // A device can't be renamed over; and a file that sinks every byte keeps none.
+    if (place.sink) {
+        *why = "is a device, not a file to keep";
+        return false;
+    }
+    mode_t mode = 0644;
+    if (place.exists && stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
+    size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string temporary = folder + "." + place.leaf + ".new-" + std::to_string(getpid());
+    OutputFile file = OutputFile::Open(temporary, Existing::Refuse, why);
+    if (!file) {
+        *why = "can't be written beside: " + *why;
+        return false;
+    }
+    bool written = file.Write(bytes) && file.Sync();
+    written = file.Close() && written;
+    if (written && chmod(temporary.c_str(), mode) == 0 && rename(temporary.c_str(), target.c_str()) == 0) return true;
+    *why = std::string("can't be written: ") + (file.Stopped() ? file.Failure() : std::string(strerror(errno)));
+    unlink(temporary.c_str());
+    return false;
 }

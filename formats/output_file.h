@@ -64,6 +64,9 @@ public:
     // How many bytes the file holds.
     uint64_t Size() const { return size_; }
 
+    // Waits until what was written is on the disk; false, with Failure() saying why, when it can't be.
+    bool Sync();
+
     // Closes it; false, with Failure() saying why, when a write or the close failed.
     bool Close();
 
@@ -78,3 +81,12 @@ private:
     uint64_t size_ = 0;
     std::string failure_;
 };
+
+// Puts bytes in place of the file at path at once: they are written to a new
+// file beside it, flushed to the disk and renamed over it, so that a crash or a
+// full disk leaves the old file or the new one, never a part of either. The new
+// file keeps the old one's permissions. A symbolic link is followed to the file
+// it names, so that a link to a file kept elsewhere stays one. False with the
+// reason, in words that follow the file's name in a report; the file is then
+// as it was.
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string* why);

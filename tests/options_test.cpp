@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sdl_options.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +67,7 @@ bool operator==(const DesktopSettings& a, const DesktopSettings& b) {
            a.refreshHz == b.refreshHz && a.flipLogPath == b.flipLogPath && a.soundFonts == b.soundFonts &&
            a.recordPath == b.recordPath && a.playbackPath == b.playbackPath && a.tracePath == b.tracePath &&
            a.force == b.force && a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume &&
-           a.playbackSpeed == b.playbackSpeed;
+           a.playbackSpeed == b.playbackSpeed && a.muted == b.muted;
 }
 
 }  // namespace sdl_host
@@ -115,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"--filter=linear over the file", {"--filter=linear"}, "filter = nearest", {},
                  [](DesktopSettings&) {}},
         GoodCase{"--display 2", {"--display", "2"}, "", {}, [](DesktopSettings& s) { s.display = 2; }},
+        GoodCase{
+            "--mute, and mute = no under it", {"--mute"}, "mute = no", {}, [](DesktopSettings& s) { s.muted = true; }},
         GoodCase{"--mouse-speed 1.5", {"--mouse-speed", "1.5"}, "", {},
                  [](DesktopSettings& s) { s.mouseSpeed = 1.5; }},
         GoodCase{"--mouse-speed=0.25", {"--mouse-speed=0.25"}, "", {},
@@ -432,6 +435,117 @@ TEST(SessionOptions, NameTheirFilesForOneRunOnly) {
     ASSERT_EQ(fromFile.warnings.size(), 1u);
     EXPECT_NE(fromFile.warnings[0].find("only be given on the command line"), std::string::npos);
     EXPECT_TRUE(fromFile.settings.recordPath.empty());
+}
+
+}  // namespace
+
+namespace {
+
+using sdl_host::ChangedSwitch;
+
+TEST(SettingsKeptFromPlay, ChangeOnlyTheirLines) {
+    const struct {
+        const char* what;
+        std::string before;
+        std::vector<ChangedSwitch> changes;
+        std::string after;
+    } cases[] = {
+        {"an empty file gets the line", "", {{"windowed", true}}, "windowed = yes\n"},
+        {"a file without a last newline gets one first",
+         "scale = integer",
+         {{"mute", true}},
+         "scale = integer\nmute = yes\n"},
+        {"the line's own word, spaces and comment stay",
+         "# mine\nwindowed=off   # for the laptop\r\nfilter = nearest\n",
+         {{"windowed", true}},
+         "# mine\nwindowed=on   # for the laptop\r\nfilter = nearest\n"},
+        {"the opposite key takes the opposite word", "fullscreen = 1\n", {{"windowed", true}}, "fullscreen = 0\n"},
+        {"every line of the setting agrees",
+         "windowed = yes\nscale = fit\nfullscreen = no\n",
+         {{"windowed", false}},
+         "windowed = no\nscale = fit\nfullscreen = yes\n"},
+        {"a commented line and an unknown key are left alone",
+         "#windowed = yes\nwindowedness = yes\n\xEF\xBB\xBF = x\n",
+         {{"windowed", false}},
+         "#windowed = yes\nwindowedness = yes\n\xEF\xBB\xBF = x\nwindowed = no\n"},
+        {"a byte-order mark before the first key",
+         "\xEF\xBB\xBFmute = no\n",
+         {{"mute", true}},
+         "\xEF\xBB\xBFmute = yes\n"},
+        {"a line without a value gets one", "mute =# later\n", {{"mute", true}}, "mute = yes # later\n"},
+        {"a bad word becomes a good one", "mute = maybe\n", {{"mute", false}}, "mute = no\n"},
+        {"two changes at once", "mute = yes\n", {{"windowed", true}, {"mute", false}}, "mute = no\nwindowed = yes\n"},
+    };
+    for (const auto& c : cases) {
+        std::string after = sdl_host::SettingsTextWith(c.before, c.changes);
+        EXPECT_EQ(after, c.after) << c.what;
+        // What is written is read back as the player left it, without a warning.
+        StartOptions read = Read({}, FileWith(after));
+        for (const ChangedSwitch& change : c.changes)
+            EXPECT_EQ(change.key == "mute" ? read.settings.muted : read.settings.windowed, change.on) << c.what;
+    }
+}
+
+class SettingsKeptOnDisk : public TestFolderFixture {};
+
+TEST_F(SettingsKeptOnDisk, AFirstFileAndItsFoldersAreMade) {
+    std::string path = (dir_ / "config" / "orvane" / "orvane.conf").string();
+    SettingsFile file = sdl_host::LoadSettingsFile(path);
+    std::string error;
+    ASSERT_TRUE(sdl_host::KeepChangedSwitches(file, {{"windowed", true}}, &error)) << error;
+    EXPECT_EQ(sdl_host::LoadSettingsFile(path).text, "windowed = yes\n");
+    EXPECT_EQ(fs::status(dir_ / "config").permissions() & fs::perms::all, fs::perms::owner_all);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "config" / "orvane"), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsKeptOnDisk, ALinkedFileIsWrittenWhereItLiesWithItsPermissions) {
+    fs::create_directories(dir_ / "dotfiles");
+    fs::create_directories(dir_ / "orvane");
+    std::ofstream(dir_ / "dotfiles" / "orvane.conf") << "scale = integer\nwindowed = no\n";
+    fs::permissions(dir_ / "dotfiles" / "orvane.conf", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(dir_ / "dotfiles" / "orvane.conf", dir_ / "orvane" / "orvane.conf");
+    std::string path = (dir_ / "orvane" / "orvane.conf").string();
+    std::string error;
+    ASSERT_TRUE(sdl_host::KeepChangedSwitches(sdl_host::LoadSettingsFile(path), {{"windowed", true}}, &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(sdl_host::LoadSettingsFile(path).text, "scale = integer\nwindowed = yes\n");
+    EXPECT_EQ(fs::status(dir_ / "dotfiles" / "orvane.conf").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(SettingsKeptOnDisk, WhatCantBeWrittenIsNamedAndLeftAsItWas) {
+    std::ofstream(dir_ / "a-file") << "x";
+    fs::create_directories(dir_ / "a-folder.conf");
+    std::ofstream(dir_ / "huge.conf") << "windowed = no\n";
+    fs::resize_file(dir_ / "huge.conf", 1 << 30);
+    const struct {
+        std::string path;
+        const char* named;
+    } cases[] = {
+        {(dir_ / "a-file" / "orvane" / "orvane.conf").string(),
+         "a-file/orvane: the settings file's folder can't be made"},
+        {(dir_ / "a-folder.conf").string(), "could not be read at the start"},
+        {(dir_ / "huge.conf").string(), "could not be read at the start"},
+        {(dir_ / "dangling.conf").string(), "leads nowhere"},
+    };
+    fs::create_symlink(dir_ / "gone", dir_ / "dangling.conf");
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(sdl_host::KeepChangedSwitches(sdl_host::LoadSettingsFile(c.path), {{"mute", true}}, &error))
+            << c.path;
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_EQ(error.find(dir_.string()), 0u) << error;
+    }
+    EXPECT_EQ(fs::file_size(dir_ / "huge.conf"), 1u << 30);
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
+}
+
+TEST_F(SettingsKeptOnDisk, NothingChangedWritesNothing) {
+    std::string path = (dir_ / "orvane.conf").string();
+    std::string error;
+    EXPECT_TRUE(sdl_host::KeepChangedSwitches(sdl_host::LoadSettingsFile(path), {}, &error));
+    EXPECT_FALSE(fs::exists(path));
 }
 
 }  // namespace

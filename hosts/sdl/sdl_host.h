@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace sdl_host {
@@ -39,6 +40,14 @@ void ShowPausedPicture();
 void ShowNotice(const std::string& text);
 // Between the whole screen and a window of the picture's size.
 void ToggleFullScreen();
+
+// What the player chose with the host's keys during the game, where it ended
+// otherwise than it started: for the entry to keep for the next start.
+struct ChoicesInPlay {
+    std::optional<bool> windowed;
+    std::optional<bool> muted;
+};
+ChoicesInPlay ChoicesMadeInPlay();
 
 // While the clock is held the game sees no time pass; released, it runs on
 // from where it stopped.

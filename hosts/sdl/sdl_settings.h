@@ -50,6 +50,8 @@ struct DesktopSettings {
     // levels; 100 plays them as the game sets them.
     int musicVolume = 100;
     int effectsVolume = 100;
+    // Every sound starts silenced, as M leaves it.
+    bool muted = false;
     // How many times faster than it was played a playback is shown.
     double playbackSpeed = 1;
 };

@@ -47,6 +47,8 @@ struct VideoState {
     // Full screen is asked for once the first picture is up: without a window
     // manager to answer it, SDL waits a tenth of a second for one.
     bool fullScreenPending = false;
+    // Set once the player switches with F11 or Alt+Enter: whether the game is now in a window.
+    std::optional<bool> windowedByPlayer;
     // Windowed, until when the window manager's frame is looked for; 0 once
     // it has been fitted, or when there is none to look for.
     Uint32 frameDeadlineMs = 0;
@@ -384,6 +386,7 @@ void ToggleFullScreen() {
     g_video.fullScreenPending = false;
     if (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) {
         SDL_SetWindowFullscreen(window, 0);
+        g_video.windowedByPlayer = true;
         // A game started on the whole screen has a borderless window of the
         // monitor's size under it: it becomes an ordinary one of the picture's.
         SDL_SetWindowBordered(window, SDL_TRUE);
@@ -405,7 +408,16 @@ void ToggleFullScreen() {
             SDL_SetWindowPosition(window, bounds.x, bounds.y);
         }
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        g_video.windowedByPlayer = false;
     }
+}
+
+ChoicesInPlay ChoicesMadeInPlay() {
+    ChoicesInPlay choices;
+    if (g_video.windowedByPlayer && *g_video.windowedByPlayer != Settings().windowed)
+        choices.windowed = g_video.windowedByPlayer;
+    if (SoundMuted() != Settings().muted) choices.muted = SoundMuted();
+    return choices;
 }
 
 bool StartVideo(std::string* why) {

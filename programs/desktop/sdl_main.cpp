@@ -71,6 +71,16 @@ bool ReadAndCheckFiles(const sdl_host::DesktopSettings& settings, OpenedFiles* o
     return CheckSessionOutputs(files, why);
 }
 
+// The choices made with the host's keys are the player's for the next start too.
+void KeepChoicesInPlay(const sdl_host::SettingsFile& file) {
+    sdl_host::ChoicesInPlay choices = sdl_host::ChoicesMadeInPlay();
+    std::vector<sdl_host::ChangedSwitch> changes;
+    if (choices.windowed) changes.push_back({"windowed", *choices.windowed});
+    if (choices.muted) changes.push_back({"mute", *choices.muted});
+    std::string error;
+    if (!sdl_host::KeepChangedSwitches(file, changes, &error)) Report(error);
+}
+
 bool OpenOutputs(OpenedFiles* opened, std::string* why) {
     if (!OpenSessionOutputs(opened->names, &opened->outputs, why)) return false;
     if (opened->outputs.trace) {
@@ -102,6 +112,7 @@ int main(int argc, char** argv) {
     }
     for (const std::string& warning : options.warnings) std::fprintf(stderr, "orvane: %s\n", warning.c_str());
     sdl_host::UseSettings(options.settings);
+    sdl_host::SetSoundMuted(options.settings.muted);
     sdl_host::EndOnHangUp();
     std::string why;
     if (!GameDataFound(&why)) return CannotStart(why);
@@ -116,6 +127,7 @@ int main(int argc, char** argv) {
     seam::SetSource(nullptr);
     seam::SetWatcher(nullptr);
     SDL_Quit();
+    KeepChoicesInPlay(file);
     bool outputsWhole = watcher.Finish(code);
     if (files.player && !files.player->Mismatch().empty()) return Refuse(files.player->Mismatch());
     // The game played to its end; a trace or a recording that stopped short was

@@ -1,6 +1,7 @@
 #include "sdl_options.h"
 
 #include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include <charconv>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "file_bytes.h"
+#include "output_file.h"
 #include "text_fields.h"
 
 namespace sdl_host {
@@ -28,6 +30,10 @@ constexpr double kMaxMouseSpeed = 100.0;
 constexpr int kMostFileWarnings = 20;
 // Past any monitor made; a typo, not a screen.
 constexpr int kMaxRefreshHz = 1000;
+
+// The words a switch can take, each with its opposite.
+const std::pair<const char*, const char*> kSwitchWords[] = {
+    {"yes", "no"}, {"true", "false"}, {"on", "off"}, {"1", "0"}};
 
 // One line of the usage, one key of the settings file, one way to set a field.
 // A switch has no value on the command line (--windowed); in the file it takes
@@ -156,6 +162,8 @@ const Option kOptions[] = {
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.recordPath, text, why); }},
     {"force", nullptr, "let --record and --trace replace a FILE that is already there", false,
      [](DesktopSettings& s, bool on) { s.force = on; }, nullptr},
+    {"mute", nullptr, "start with every sound off, as M leaves it; M turns it on", true,
+     [](DesktopSettings& s, bool on) { s.muted = on; }, nullptr},
     {"playback", "FILE", "play a recorded game back, at the speed it was played or at --playback-speed; "
      "Escape ends it", false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.playbackPath, text, why); }},
@@ -230,19 +238,40 @@ const Option* FindOption(const std::string& name) {
 }
 
 bool ReadSwitch(const std::string& text, bool* on) {
-    for (const char* yes : {"yes", "true", "on", "1"}) {
-        if (text == yes) {
-            *on = true;
-            return true;
-        }
-    }
-    for (const char* no : {"no", "false", "off", "0"}) {
-        if (text == no) {
-            *on = false;
+    for (const auto& [yes, no] : kSwitchWords) {
+        if (text == yes || text == no) {
+            *on = text == yes;
             return true;
         }
     }
     return false;
+}
+
+// Keys of the settings file that set one switch the opposite way.
+const std::pair<const char*, const char*> kOppositeKeys[] = {{"windowed", "fullscreen"}};
+
+// How a line of the settings file sets the switch key: whether it does, and
+// whether its word for on is the switch's own on or its opposite's.
+bool LineSetsSwitch(const std::string& lineKey, const std::string& key, bool* same) {
+    if (lineKey == key) {
+        *same = true;
+        return true;
+    }
+    for (const auto& [one, other] : kOppositeKeys) {
+        if ((key == one && lineKey == other) || (key == other && lineKey == one)) {
+            *same = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The word for on (or off) in the pair the old word belongs to; yes or no
+// for a word of none.
+std::string SwitchWord(const std::string& old, bool on) {
+    for (const auto& [yes, no] : kSwitchWords)
+        if (old == yes || old == no) return on ? yes : no;
+    return on ? "yes" : "no";
 }
 
 std::string Trim(const std::string& text) {
@@ -414,6 +443,74 @@ std::string SettingsFilePath(const Environment& environment) {
     std::optional<std::string> home = environment("HOME");
     if (home && !home->empty()) return *home + "/.config/orvane/orvane.conf";
     return std::string();
+}
+
+std::string SettingsTextWith(const std::string& text, const std::vector<ChangedSwitch>& changes) {
+    std::string out;
+    std::vector<bool> set(changes.size(), false);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end;
+        // The key and the value are what lies before a comment, as ApplyFile reads them.
+        size_t equals = line.find('=');
+        size_t comment = line.find('#');
+        if (equals != std::string::npos && (comment == std::string::npos || equals < comment)) {
+            std::string key = Trim(line.substr(0, equals));
+            // A byte-order mark starts the first line's key.
+            if (out.empty() && key.compare(0, 3, "\xEF\xBB\xBF") == 0) key = Trim(key.substr(3));
+            std::string value =
+                line.substr(equals + 1, comment == std::string::npos ? std::string::npos : comment - equals - 1);
+            for (size_t i = 0; i < changes.size(); ++i) {
+                bool same = true;
+                if (!LineSetsSwitch(key, changes[i].key, &same)) continue;
+                set[i] = true;
+                std::string word = Trim(value);
+                std::string now = SwitchWord(word, changes[i].on == same);
+                // The blanks around the word, a line end's carriage return among them, stay.
+                size_t at = word.empty() ? value.find_first_not_of(" \t") : value.find(word);
+                if (at == std::string::npos) at = value.size();
+                std::string kept = word.empty()
+                                       ? " " + now + (comment == std::string::npos ? "" : " ") + value.substr(at)
+                                       : value.substr(0, at) + now + value.substr(at + word.size());
+                line.replace(equals + 1, value.size(), kept);
+                break;
+            }
+        }
+        out += line;
+        if (start < text.size()) out += text[start++];
+    }
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (set[i]) continue;
+        if (!out.empty() && out.back() != '\n') out += '\n';
+        out += changes[i].key + " = " + (changes[i].on ? "yes" : "no") + "\n";
+    }
+    return out;
+}
+
+bool KeepChangedSwitches(const SettingsFile& file, const std::vector<ChangedSwitch>& changes, std::string* error) {
+    if (changes.empty() || file.path.empty()) return true;
+    const std::string shown = ShownName(file.path);
+    if (file.state == SettingsFile::State::Unreadable) {
+        *error = shown + ": what was changed in play is not kept: the file could not be read at the start";
+        return false;
+    }
+    // The folders of a first settings file: the configuration's own one is the
+    // user's alone, as the XDG rules ask.
+    for (size_t slash = file.path.find('/', 1); slash != std::string::npos; slash = file.path.find('/', slash + 1)) {
+        std::string folder = file.path.substr(0, slash);
+        bool last = file.path.find('/', slash + 1) == std::string::npos;
+        if (mkdir(folder.c_str(), last ? 0755 : 0700) != 0 && errno != EEXIST) {
+            *error = ShownName(folder) + ": the settings file's folder can't be made: " + strerror(errno);
+            return false;
+        }
+    }
+    std::string why;
+    if (ReplaceWholeFile(file.path, SettingsTextWith(file.text, changes), &why)) return true;
+    *error = shown + ": what was changed in play is not kept: the file " + why;
+    return false;
 }
 
 SettingsFile LoadSettingsFile(const std::string& path) {

@@ -16,7 +16,8 @@ namespace sdl_host {
 // The value of an environment variable, or nothing when it is not set.
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;
 
-// The settings file as the entry found it. The game only ever reads it.
+// The settings file as the entry found it. The game reads it, and writes back
+// only what the player changed in play with the host's keys.
 struct SettingsFile {
     enum class State { Missing, Read, Unreadable };
     // Where it is looked for; empty when there is nowhere to look (no home).
@@ -50,5 +51,22 @@ struct StartOptions {
 // arguments are the command line after the program's name.
 StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const SettingsFile& file,
                               const Environment& environment, const std::string& version);
+
+// A switch of the settings file that the player turned during a game.
+struct ChangedSwitch {
+    std::string key;
+    bool on = false;
+};
+
+// The settings file's text with the changes made: every line that sets a
+// changed key, or its opposite (windowed and fullscreen are one setting), takes
+// the new value in the words it had (yes/no, on/off, ...), and a key that no
+// line sets gets a line of its own at the end. Every other byte stays as it was.
+std::string SettingsTextWith(const std::string& text, const std::vector<ChangedSwitch>& changes);
+
+// Writes the changes into the settings file at once (see ReplaceWholeFile),
+// making its folder when there is none; a file that could not be read at the
+// start is left as it is. False with the whole line to report.
+bool KeepChangedSwitches(const SettingsFile& file, const std::vector<ChangedSwitch>& changes, std::string* error);
 
 }  // namespace sdl_host

@@ -19,6 +19,9 @@ orvane_window_test(focus_pause focus-pause-test 90 $<TARGET_FILE:orvane>)
 # The host's keys: pause, mute, full screen; the game sees none of them.
 orvane_window_test(host_keys host-keys-test 90 $<TARGET_FILE:orvane>)
 
+# F11 and M in play are kept in the settings file for the next start.
+orvane_window_test(kept_choices kept-choices-test 120 $<TARGET_FILE:orvane>)
+
 # Ctrl-C and SIGTERM during the title slides end the game at once.
 orvane_window_test(title_close title-close-test 60 $<TARGET_FILE:orvane>)
 

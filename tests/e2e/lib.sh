@@ -11,6 +11,8 @@ done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/orvane-window.XXXXXX")"
 shots="${shots:-$work}"
+# The games a test starts keep their settings here, never in the player's own.
+export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$shots"
 # Every process a test starts goes in here, so that only those are ended.
 pids=()

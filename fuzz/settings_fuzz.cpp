@@ -1,0 +1,39 @@
+// Arbitrary bytes as the player's settings file: read as the entry reads it,
+// then with the switches a game changed written into it, which must read back
+// as the player left them, whatever else the file held.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sdl_options.h"
+
+namespace {
+
+std::optional<std::string> NoVariables(const std::string&) { return std::nullopt; }
+
+sdl_host::StartOptions Read(const std::string& text) {
+    sdl_host::SettingsFile file;
+    file.path = "/fuzz/orvane.conf";
+    file.state = sdl_host::SettingsFile::State::Read;
+    file.text = text;
+    return sdl_host::ReadStartOptions({}, file, NoVariables, "fuzz");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    // The first byte picks the changes: which switches, and which way.
+    const uint8_t pick = data[0];
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    Read(text);
+    std::vector<sdl_host::ChangedSwitch> changes;
+    if (pick & 1) changes.push_back({"windowed", (pick & 2) != 0});
+    if (pick & 4) changes.push_back({"mute", (pick & 8) != 0});
+    sdl_host::StartOptions kept = Read(sdl_host::SettingsTextWith(text, changes));
+    for (const sdl_host::ChangedSwitch& change : changes) {
+        bool now = change.key == "mute" ? kept.settings.muted : kept.settings.windowed;
+        if (now != change.on) __builtin_trap();
+    }
+    return 0;
+}
