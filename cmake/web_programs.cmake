@@ -13,7 +13,7 @@ set(node_link_options -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=
 # wasm-ld, like lld, finds symbols in any archive given, so no group is needed.
 set(headless_link orvane_game orvane_winapi orvane_seam orvane_formats orvane_host_headless)
 
-add_executable(orvane-replay programs/replay/main.cpp programs/replay/script.cpp programs/replay/png_unavailable.cpp)
+add_executable(orvane-replay programs/replay/main.cpp programs/replay/script.cpp)
 target_link_libraries(orvane-replay PRIVATE orvane_session ${headless_link})
 target_link_options(orvane-replay PRIVATE ${node_link_options})
 
