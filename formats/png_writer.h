@@ -4,5 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// False with the reason in *why when the file can't be written.
-bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height, std::string* why);
+#include "output_file.h"
+
+// False with the reason in *why, the file's name in it, when the file can't
+// be written; with Existing::Refuse, when it is already there.
+bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height, Existing existing,
+              std::string* why);

@@ -1,11 +1,13 @@
-// Arbitrary bytes as the player's settings file: read as the entry reads it,
-// then with the switches a game changed written into it, which must read back
-// as the player left them, whatever else the file held.
+// Arbitrary bytes as the player's own files: the settings file, read as the
+// entry reads it, then with the switches a game changed written into it,
+// which must read back as the player left them, whatever else the file held;
+// and the desktop's user-dirs.dirs, which names the screenshots' folder.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "sdl_options.h"
+#include "user_dirs.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t pick = data[0];
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     Read(text);
+    std::string pictures = UserDirFromText(text, "XDG_PICTURES_DIR", "/home/fuzz");
+    if (!pictures.empty() && pictures[0] != '/') __builtin_trap();
     std::vector<sdl_host::ChangedSwitch> changes;
     if (pick & 1) changes.push_back({"windowed", (pick & 2) != 0});
     if (pick & 4) changes.push_back({"mute", (pick & 8) != 0});

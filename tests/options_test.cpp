@@ -11,6 +11,7 @@
 
 #include "sdl_options.h"
 #include "test_files.h"
+#include "user_dirs.h"
 
 namespace fs = std::filesystem;
 
@@ -546,6 +547,32 @@ TEST_F(SettingsKeptOnDisk, NothingChangedWritesNothing) {
     std::string error;
     EXPECT_TRUE(sdl_host::KeepChangedSwitches(sdl_host::LoadSettingsFile(path), {}, &error));
     EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UserDirs, NameTheFolderInEitherForm) {
+    const struct {
+        const char* text;
+        const char* folder;
+    } cases[] = {
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/p/Bilder"},
+        {"# a comment\nXDG_MUSIC_DIR=\"$HOME/Music\"\n  XDG_PICTURES_DIR=\"/srv/pictures\"\r\n", "/srv/pictures"},
+        {"XDG_PICTURES_DIR=\"$HOME/My \\\"Pictures\\\"\"", "/home/p/My \"Pictures\""},
+        {"XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n", "/home/p/b"},
+        {"XDG_PICTURES_DIR=\"$HOME\"", "/home/p"},
+        // Neither of the two forms: passed over.
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},
+        {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},
+        {"XDG_PICTURES_DIR=\"/x\" trailing\n", ""},
+        {"XDG_PICTURES_DIR=\"/unterminated\n", ""},
+        {"#XDG_PICTURES_DIR=\"/x\"\nXDG_PICTURES_DIRS=\"/y\"\n", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UserDirFromText(c.text, "XDG_PICTURES_DIR", "/home/p"), c.folder) << c.text;
+    EXPECT_EQ(UserDirFromText("XDG_PICTURES_DIR=\"$HOME/x\"", "XDG_PICTURES_DIR", ""), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -36,6 +37,12 @@ bool ClosePending();
 // Shows the picture last presented, dimmed and marked as paused; for a game
 // whose frames are held.
 void ShowPausedPicture();
+// The game's picture last presented, before any scaling or notice; null
+// before the first and after the display is closed.
+const uint16_t* ShownPicture(int* width, int* height);
+// Saves that picture as a PNG in the player's pictures folder, and says so
+// over the picture (F12).
+void SaveScreenshot();
 // A line shown over the picture for a moment and a half.
 void ShowNotice(const std::string& text);
 // Between the whole screen and a window of the picture's size.

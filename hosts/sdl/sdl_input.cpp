@@ -101,9 +101,9 @@ bool IsFocusEvent(const SDL_Event& event, SDL_WindowEventID which) {
 
 // The host's own keys, which the game never sees: P and Pause pause, M
 // mutes, Alt+Enter and F11 switch between the whole screen and a window,
-// and in a playback, where the game reads no key of the player's, + and -
+// F12 saves a screenshot, and in a playback, where the game reads no key of the player's, + and -
 // make it faster and slower.
-enum class HostKey { None, Pause, Mute, FullScreen, Faster, Slower };
+enum class HostKey { None, Pause, Mute, FullScreen, Screenshot, Faster, Slower };
 
 bool InPlayback() { return !sdl_host::Settings().playbackPath.empty(); }
 
@@ -125,6 +125,8 @@ HostKey HostKeyOf(const SDL_KeyboardEvent& key) {
             return HostKey::Mute;
         case SDLK_F11:
             return HostKey::FullScreen;
+        case SDLK_F12:
+            return HostKey::Screenshot;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             return (key.keysym.mod & KMOD_ALT) ? HostKey::FullScreen : HostKey::None;
@@ -158,6 +160,9 @@ bool TakeHostKey(const SDL_Event& event) {
             break;
         case HostKey::FullScreen:
             sdl_host::ToggleFullScreen();
+            break;
+        case HostKey::Screenshot:
+            sdl_host::SaveScreenshot();
             break;
         case HostKey::Faster:
         case HostKey::Slower: {

@@ -374,6 +374,12 @@ void ShowPausedPicture() {
     g_video.presenter->Show(g_video.markedPicture.data());
 }
 
+const uint16_t* ShownPicture(int* width, int* height) {
+    *width = g_video.pictureWidth;
+    *height = g_video.pictureHeight;
+    return g_video.shownPixels;
+}
+
 void ShowNotice(const std::string& text) {
     constexpr int64_t kNoticeNs = 1500000000;
     g_video.notice = text;

@@ -402,7 +402,8 @@ std::string Usage(const SettingsFile& file) {
         "Orvane, a 2-D arcade shooter: steer with the mouse, fire with the left button,\n"
         "napalm with the right one, the super bomb with Space, songs with 1 to 6;\n"
         "Escape quits. P or Pause pauses and goes on, M mutes and unmutes the sound,\n"
-        "Alt+Enter or F11 switches between full screen and a window.\n\n";
+        "Alt+Enter or F11 switches between full screen and a window, F12 saves a\n"
+        "screenshot in the pictures folder.\n\n";
     for (const Option& option : kOptions)
         text += UsageRow(std::string("--") + option.name + (option.value ? std::string(" ") + option.value : ""),
                          option.help);

@@ -130,7 +130,7 @@ void HoldNextLine() {
 void WriteShot(int frame, const uint16_t* pixels, int width, int height) {
     std::string why;
     std::string path = (std::filesystem::path(g_replay.options.shots) / ScreenshotName(frame)).string();
-    if (!WritePng(path, pixels, width, height, &why)) {
+    if (!WritePng(path, pixels, width, height, Existing::Replace, &why)) {
         Report(why);
         g_replay.failed = true;
     }

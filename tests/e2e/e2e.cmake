@@ -22,6 +22,9 @@ orvane_window_test(host_keys host-keys-test 90 $<TARGET_FILE:orvane>)
 # F11 and M in play are kept in the settings file for the next start.
 orvane_window_test(kept_choices kept-choices-test 120 $<TARGET_FILE:orvane>)
 
+# F12 saves the game's own picture in the player's pictures folder.
+orvane_window_test(screenshot screenshot-test 90 $<TARGET_FILE:orvane>)
+
 # Ctrl-C and SIGTERM during the title slides end the game at once.
 orvane_window_test(title_close title-close-test 60 $<TARGET_FILE:orvane>)
 
