@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -94,6 +95,8 @@ bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* wh
     place->inode = info.st_ino;
     return true;
 }
+
+void TakeFileSizeLimitAsWriteFailure() { signal(SIGXFSZ, SIG_IGN); }
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) close(fd_);

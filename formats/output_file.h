@@ -33,6 +33,12 @@ bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* w
 // The file an input was read from.
 bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* why);
 
+// A file-size limit (ulimit -f) kills a process at the write that crosses it,
+// mid-line, unless SIGXFSZ is ignored: ignored, that write fails with EFBIG
+// and the output stops there, cut back to its whole lines, as on a full disk.
+// A program calls it once, before it opens any output.
+void TakeFileSizeLimitAsWriteFailure();
+
 enum class Existing {
     Replace,  // an existing regular file is emptied and written anew
     Refuse,   // the file must not exist yet

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     for (const std::string& warning : options.warnings) std::fprintf(stderr, "orvane: %s\n", warning.c_str());
     sdl_host::UseSettings(options.settings);
     sdl_host::EndOnHangUp();
+    TakeFileSizeLimitAsWriteFailure();
     std::string why;
     if (!GameDataFound(&why)) return CannotStart(why);
     OpenedFiles files;

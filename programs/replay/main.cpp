@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
     headless::SetDataDirectories(ProgramDataDirectories(ORVANE_DATA_DIR));
 #endif
     if (!GameDataFound(&why)) return Fail(why, kNotInstalled);
+    TakeFileSizeLimitAsWriteFailure();
     std::unique_ptr<TapePlayer> player;
     SessionFiles files;
     if (!options.script.empty()) {
