@@ -29,6 +29,9 @@ void EndOnHangUp();
 // Sets up the mouse and the game controllers once SDL's events run, before
 // the renderer is made.
 void StartInput();
+// Drops the motion, its leftover fractions and the controllers' presses not
+// yet read: the devices as a fresh acquire gives them, with nothing from before.
+void ForgetInput();
 // A close request from the desktop waits to be taken.
 bool ClosePending();
 

@@ -482,6 +482,8 @@ bool OpenDisplay(int width, int height, std::string* why) {
     }
 
     SDL_SetRelativeMouseMode(SDL_TRUE);
+    // A display opened again starts from still devices, as the first one did.
+    sdl_host::ForgetInput();
     SDL_RaiseWindow(g_video.window);
     return true;
 }
