@@ -26,7 +26,19 @@ struct SessionFiles {
 struct SessionOutputs {
     OutputFile trace;
     OutputFile recording;
+    // The inputs as they were checked and the outputs as they were opened:
+    // what a screenshot opened later may never turn out to be.
+    std::vector<KnownFile> known;
 };
+
+// How each screenshot is opened, once the session's outputs are: without
+// --force never over a file already there; with it over one, but only when
+// the open file is none the session reads or writes.
+struct ScreenshotOpening {
+    Existing existing = Existing::Refuse;
+    OpenChecks checks;
+};
+ScreenshotOpening ScreenshotOpeningFor(const SessionFiles& files, const SessionOutputs& outputs);
 
 // The checks alone, for a program that has more to try before it opens
 // anything; false with the reason as OpenSessionOutputs gives it.

@@ -176,14 +176,27 @@ bool TapeReader::Next(TapeRecord* record, std::string* error) {
     return false;
 }
 
+bool TapeReader::CheckThrough(std::string* error) {
+    TapeRecord record;
+    while (Next(&record, error)) {
+    }
+    if (!error->empty()) return false;
+    std::string note = note_;
+    lines_.Rewind();
+    line_.clear();
+    fields_.clear();
+    gameVersion_.clear();
+    over_ = ended_ = afterKeys_ = afterLost_ = false;
+    if (!ReadHeader(error)) return false;
+    note_ = note;
+    return true;
+}
+
 bool CheckTapeFile(const std::string& path, std::string* error, std::string* note) {
     TapeReader reader;
-    if (!reader.Open(path, error)) return false;
-    TapeRecord record;
-    while (reader.Next(&record, error)) {
-    }
+    if (!reader.Open(path, error) || !reader.CheckThrough(error)) return false;
     *note = reader.Note();
-    return error->empty();
+    return true;
 }
 
 std::string TapeVersionNote(const TapeReader& tape) {

@@ -35,6 +35,11 @@ public:
     bool Open(const std::string& path, std::string* error);
     bool OpenBytes(std::string bytes, const std::string& name, std::string* error);
 
+    // Reads the records through to their end, keeping none of them, then goes
+    // back to the first one in the same open file: false with the report where
+    // the recording is damaged. Note() says how it ends.
+    bool CheckThrough(std::string* error);
+
     // The next record. False past the last one: with *error empty where the
     // recording ends (Note() then says how), or with "NAME:LINE: what is
     // wrong" where it is damaged.

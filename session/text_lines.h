@@ -20,6 +20,10 @@ public:
     bool Open(const std::string& path, std::string* why);
     void OpenBytes(std::string bytes, const std::string& name);
 
+    // Back to the first line of the very file opened: a second reading reads
+    // what the first one did, whatever has taken the file's name since.
+    void Rewind();
+
     enum class Got { Line, End, Failed };
     // The next line without its newline; *terminated is false for a last line
     // the file ends in without one. On Failed, *why is the whole report.

@@ -11,6 +11,7 @@
 
 #include "font_glyphs.h"
 #include "host.h"
+#include "output_file.h"
 #include "sdl_flip_pacing.h"
 #include "sdl_host.h"
 #include "sdl_picture_scaler.h"
@@ -50,7 +51,7 @@ struct VideoState {
     // Windowed, until when the window manager's frame is looked for; 0 once
     // it has been fitted, or when there is none to look for.
     Uint32 frameDeadlineMs = 0;
-    FILE* flipLog = nullptr;
+    OutputFile flipLog;
     // The picture last flipped, the game's primary surface, which no frame
     // touches while the game is paused. A fast playback may not have shown it.
     const uint16_t* shownPixels = nullptr;
@@ -476,9 +477,12 @@ bool OpenDisplay(int width, int height, std::string* why) {
     if (!StartPresenter(tries, why)) return false;
     g_video.pacer = std::make_unique<sdl_host::FlipPacer>(RefreshRate());
     const std::string& flipLog = sdl_host::Settings().flipLogPath;
-    if (!flipLog.empty() && g_video.flipLog == nullptr) {
-        g_video.flipLog = std::fopen(flipLog.c_str(), "a");
-        if (g_video.flipLog == nullptr) host::ReportProblem("cannot write the flip log " + ShownName(flipLog));
+    if (!flipLog.empty() && !g_video.flipLog) {
+        // Written on after the lines of a display opened before; never through a
+        // link, into a FIFO whose reader could hold the first picture, or over /proc.
+        std::string reason;
+        g_video.flipLog = OutputFile::Open(flipLog, Existing::Append, &reason);
+        if (!g_video.flipLog) host::ReportProblem("cannot write the flip log " + ShownName(flipLog) + ": it " + reason);
     }
 
     SDL_SetRelativeMouseMode(SDL_TRUE);
@@ -495,10 +499,9 @@ void Present(const uint16_t* pixels, int width, int height) {
     else
         ShowPaced(pixels);
     g_video.shownPixels = pixels;
-    if (g_video.flipLog != nullptr) {
-        std::fprintf(g_video.flipLog, "%u\n", host::NowMs());
-        std::fflush(g_video.flipLog);
-    }
+    if (g_video.flipLog && !g_video.flipLog.Stopped() && !g_video.flipLog.Write(std::to_string(host::NowMs()) + "\n"))
+        host::ReportProblem("the flip log " + ShownName(g_video.flipLog.Path()) + " could not be written (" +
+                            g_video.flipLog.Failure() + "); it is written no more");
 }
 
 void CloseDisplay() {
@@ -510,8 +513,8 @@ void CloseDisplay() {
     g_video.window = nullptr;
     g_video.fullScreenPending = false;
     g_video.frameDeadlineMs = 0;
-    if (g_video.flipLog != nullptr) std::fclose(g_video.flipLog);
-    g_video.flipLog = nullptr;
+    g_video.flipLog.Close();
+    g_video.flipLog = OutputFile();
 }
 
 }  // namespace host

@@ -4,5 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// False with the reason in *why when the file can't be written.
-bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height, std::string* why);
+#include "output_file.h"
+
+// Opens the file as asked and writes it; false with the reason in *why when
+// the file can't be opened or written.
+bool WritePng(const std::string& path, Existing existing, const OpenChecks& checks, const uint16_t* pixels, int width,
+              int height, std::string* why);
