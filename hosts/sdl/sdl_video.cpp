@@ -118,7 +118,12 @@ bool WaylandReachable() {
 // names them in SDL_VIDEODRIVER.
 bool StartVideoDriver(std::string* why) {
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string seatless;
     if (requested != nullptr && *requested != '\0') {
+        if (std::strcmp(requested, "wayland") == 0 && !sdl_host::WaylandOffersASeat(&seatless)) {
+            *why = "no display: " + seatless;
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
         *why = NoDisplayReason() + " (the video driver " + requested + ": " + SDL_GetError() + ")";
         return false;
@@ -126,13 +131,22 @@ bool StartVideoDriver(std::string* why) {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
         if (driver == nullptr || IsStandInVideoDriver(driver)) continue;
-        if (std::strcmp(driver, "wayland") == 0 && !WaylandReachable()) continue;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (std::strcmp(driver, "wayland") == 0 && (!WaylandReachable() || !sdl_host::WaylandOffersASeat(&seatless)))
+            continue;
+        // Over an SDL_VIDEODRIVER set empty, which a plain hint would not override:
+        // SDL would then try every driver itself, the Wayland one with no seat included.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
         bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (started) return true;
     }
-    *why = NoDisplayReason();
+    if (seatless.empty()) {
+        *why = NoDisplayReason();
+    } else {
+        const char* x11 = Variable("DISPLAY");
+        *why = "no display: " + seatless +
+               (x11 != nullptr ? ", and the X display " + std::string(x11) + " did not answer" : "");
+    }
     return false;
 }
 
