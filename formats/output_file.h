@@ -30,10 +30,10 @@ struct FilePlace {
 // that follow the file's name in a report, when nothing may be written there:
 // a symbolic link, a FIFO, a device or a folder, a folder that is missing, or
 // a place in /proc or /sys, whose files are the kernel's and keep nothing.
-bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* why);
+[[nodiscard]] bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* why);
 
 // The file an input was read from.
-bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* why);
+[[nodiscard]] bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* why);
 
 // A file-size limit (ulimit -f) kills a process at the write that crosses it,
 // mid-line, unless SIGXFSZ is ignored: ignored, that write fails with EFBIG

@@ -23,7 +23,7 @@ std::vector<std::string> ProgramDataDirectories(const std::string& configured);
 // Whether each of the game's data folders (bitmaps, sounds) is in one of the
 // places searched. When one is nowhere the game is not installed right, which
 // no single file's absence would tell: *why gets one line naming those places.
-bool GameDataFound(std::string* why);
+[[nodiscard]] bool GameDataFound(std::string* why);
 
 // For a name ResolveDataPath did not find: when none of the places searched
 // holds even the name's directory ("bitmaps"), the game's data is not there at

@@ -42,7 +42,7 @@ std::string Clash(const std::string& option, const std::string& otherOption, con
 
 // The screenshots' folder may not hold a file the session reads or writes
 // under a screenshot's name, nor, without --force, screenshots of a run before.
-bool CheckScreenshotFolder(const SessionFiles& files, const std::vector<Known>& known, std::string* why) {
+[[nodiscard]] bool CheckScreenshotFolder(const SessionFiles& files, const std::vector<Known>& known, std::string* why) {
     struct stat folder;
     if (lstat(files.screenshots.c_str(), &folder) != 0) return true;
     if (!S_ISDIR(folder.st_mode)) {
@@ -83,7 +83,7 @@ bool CheckScreenshotFolder(const SessionFiles& files, const std::vector<Known>& 
     return true;
 }
 
-bool CanWrite(const std::string& path, const FilePlace& place, std::string* why) {
+[[nodiscard]] bool CanWrite(const std::string& path, const FilePlace& place, std::string* why) {
     if (place.exists) {
         if (access(path.c_str(), W_OK) == 0) return true;
     } else {
@@ -104,7 +104,8 @@ WantedOutputs Wanted(const SessionFiles& files, SessionOutputs* outputs) {
 // Looks at every output against the inputs, against the other outputs and
 // against what is already in its place, and notes each one's place and the
 // inputs' in *inputs.
-bool CheckOutputs(const SessionFiles& files, WantedOutputs& wanted, std::vector<KnownFile>* inputs, std::string* why) {
+[[nodiscard]] bool CheckOutputs(const SessionFiles& files, WantedOutputs& wanted, std::vector<KnownFile>* inputs,
+                                std::string* why) {
     std::vector<Known> known;
     for (const SessionFiles::Input& input : files.inputs) {
         Known file{input.option, input.path, {}};

@@ -42,11 +42,11 @@ ScreenshotOpening ScreenshotOpeningFor(const SessionFiles& files, const SessionO
 
 // The checks alone, for a program that has more to try before it opens
 // anything; false with the reason as OpenSessionOutputs gives it.
-bool CheckSessionOutputs(const SessionFiles& files, std::string* why);
+[[nodiscard]] bool CheckSessionOutputs(const SessionFiles& files, std::string* why);
 
 // Checks, then opens. False with the reason, one line that names the file and
 // the option, when any output is refused; nothing has been opened or made then.
-bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std::string* why);
+[[nodiscard]] bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std::string* why);
 
 // "frame-000003.png": the name of a frame's screenshot in its folder.
 std::string ScreenshotName(int frame);

@@ -116,7 +116,7 @@ bool WaylandReachable() {
 // SDL's own order of drivers, without the ones that show nothing: a game
 // that finds no display must say so, not run unseen. Those are for whoever
 // names them in SDL_VIDEODRIVER.
-bool StartVideoDriver(std::string* why) {
+[[nodiscard]] bool StartVideoDriver(std::string* why) {
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     std::string seatless;
     if (requested != nullptr && *requested != '\0') {
@@ -177,7 +177,7 @@ std::string ReasonFor(sdl_host::PresenterKind chosen, const std::string& refusal
     return "no GPU device, so OpenGL could only render in software";
 }
 
-bool StartPresenter(const std::vector<sdl_host::PresenterTry>& tries, std::string* why) {
+[[nodiscard]] bool StartPresenter(const std::vector<sdl_host::PresenterTry>& tries, std::string* why) {
     sdl_host::PictureSetup setup{g_video.pictureWidth, g_video.pictureHeight, sdl_host::Settings().scaling,
                                  sdl_host::Settings().filtering};
     std::string refusals;
