@@ -27,8 +27,8 @@ PictureLimits LimitsOf(PictureKind kind);
 
 // The file is refused whole, with the reason, when its size or its header's
 // dimensions pass the kind's limits; nothing is decoded before that.
-bool DecodeBitmapFile(const std::string& path, PictureKind kind, BitmapPixels* out, std::string* why);
-bool DecodeBitmapBytes(std::vector<uint8_t> bytes, PictureKind kind, BitmapPixels* out, std::string* why);
+[[nodiscard]] bool DecodeBitmapFile(const std::string& path, PictureKind kind, BitmapPixels* out, std::string* why);
+[[nodiscard]] bool DecodeBitmapBytes(std::vector<uint8_t> bytes, PictureKind kind, BitmapPixels* out, std::string* why);
 
 constexpr uint32_t kBmpUncompressed = 0;
 constexpr uint32_t kBmpRunLength8 = 1;
@@ -51,16 +51,18 @@ struct BmpLayout {
 // The checks DecodeBitmapBytes makes before any pixel is decoded: the headers
 // against the file and the kind's limits, and run-length data walked to its
 // end mark. The layout is left for the decoders.
-bool CheckBitmapBytes(const std::vector<uint8_t>& bytes, PictureKind kind, BmpLayout* layout, std::string* why);
+[[nodiscard]] bool CheckBitmapBytes(const std::vector<uint8_t>& bytes, PictureKind kind, BmpLayout* layout,
+                                    std::string* why);
 
 // The pixel decoding behind DecodeBitmapBytes, given a file and the layout its
 // checks found: SDL's decoder natively, our own where SDL is absent.
-bool DecodeCheckedBitmap(std::vector<uint8_t> bytes, const BmpLayout& layout, BitmapPixels* out, std::string* why);
+[[nodiscard]] bool DecodeCheckedBitmap(std::vector<uint8_t> bytes, const BmpLayout& layout, BitmapPixels* out,
+                                       std::string* why);
 // Our own decoder, given a checked file and its layout: uncompressed pictures
 // of 1, 4, 8, 24 or 32 bits a pixel with the 40-byte or a later header; any
 // other form, or a pixel past the palette, is refused with the reason.
-bool DecodeUncompressedPixels(const std::vector<uint8_t>& bytes, const BmpLayout& layout, BitmapPixels* out,
-                              std::string* why);
+[[nodiscard]] bool DecodeUncompressedPixels(const std::vector<uint8_t>& bytes, const BmpLayout& layout,
+                                            BitmapPixels* out, std::string* why);
 
 // Nearest-neighbour resize; a size of 0 keeps that side.
 void ScaleBitmapPixels(BitmapPixels* bitmap, int width, int height);

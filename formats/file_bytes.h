@@ -8,7 +8,8 @@
 #include <vector>
 
 // False with the reason, in words that follow the file's name in a report.
-bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes, std::string* why);
+[[nodiscard]] bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes,
+                                 std::string* why);
 
 // The same file, open and checked as ReadWholeFile checks it, for a reader
 // that takes it in pieces and so never holds all of it at once.
@@ -19,11 +20,11 @@ public:
     DataFile(const DataFile&) = delete;
     DataFile& operator=(const DataFile&) = delete;
 
-    bool Open(const std::string& path, uint64_t maxBytes, std::string* why);
+    [[nodiscard]] bool Open(const std::string& path, uint64_t maxBytes, std::string* why);
     // The size fstat gave when the file was opened.
     uint64_t Size() const { return size_; }
     // Up to count bytes from offset; fewer only where the file ends.
-    bool ReadAt(uint64_t offset, uint8_t* into, size_t count, size_t* got, std::string* why);
+    [[nodiscard]] bool ReadAt(uint64_t offset, uint8_t* into, size_t count, size_t* got, std::string* why);
 
 private:
     int fd_ = -1;

@@ -21,7 +21,7 @@ namespace font {
 
 // Opens the face once; false with the reason, the same at every call, when
 // there is none and texts are not drawn.
-bool OpenDefaultFont(std::string* why);
+[[nodiscard]] bool OpenDefaultFont(std::string* why);
 // The glyph of one character, with only the box around its ink kept; an empty
 // box for a character the face lacks.
 Glyph RenderGlyph(unsigned char code);

@@ -2,8 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -34,6 +36,18 @@ std::string RefusedKind(const struct stat& info) {
     if (S_ISSOCK(info.st_mode)) return std::string("is a socket; ") + kOnlyRegular;
     return std::string("is a device; ") + kOnlyRegular;
 }
+
+// /proc and /sys look like regular files but are the kernel's: what is written
+// there is taken as a command or dropped, never kept.
+// Their file system numbers, as Linux gives them (the browser build's C library has no <linux/magic.h>).
+constexpr unsigned long kProcFiles = 0x9fa0;
+constexpr unsigned long kSysFiles = 0x62656572;
+bool OnKernelFiles(const struct statfs& info) {
+    return static_cast<unsigned long>(info.f_type) == kProcFiles ||
+           static_cast<unsigned long>(info.f_type) == kSysFiles;
+}
+constexpr const char* kKernelFiles =
+    "is in /proc or /sys, whose files are the kernel's own and keep nothing written to them";
 
 void SplitPath(const std::string& path, std::string* folder, std::string* leaf) {
     size_t slash = path.find_last_of('/');
@@ -66,6 +80,11 @@ bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* w
         place->sink = IsSink(info);
         place->device = info.st_dev;
         place->inode = info.st_ino;
+        struct statfs kind;
+        if (!place->sink && statfs(path.c_str(), &kind) == 0 && OnKernelFiles(kind)) {
+            *why = kKernelFiles;
+            return false;
+        }
         return true;
     }
     if (errno != ENOENT) {
@@ -74,6 +93,11 @@ bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* w
     }
     if (place->leaf.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         *why = "can't be created: its folder " + ShownName(folder) + " is missing";
+        return false;
+    }
+    struct statfs kind;
+    if (statfs(folder.c_str(), &kind) == 0 && OnKernelFiles(kind)) {
+        *why = kKernelFiles;
         return false;
     }
     place->device = info.st_dev;
@@ -97,6 +121,8 @@ bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* wh
     return true;
 }
 
+void TakeFileSizeLimitAsWriteFailure() { signal(SIGXFSZ, SIG_IGN); }
+
 OutputFile::~OutputFile() {
     if (fd_ >= 0) close(fd_);
 }
@@ -106,6 +132,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       sink_(other.sink_),
       path_(std::move(other.path_)),
       size_(other.size_),
+      place_(std::move(other.place_)),
       failure_(std::move(other.failure_)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
@@ -115,18 +142,24 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         sink_ = other.sink_;
         path_ = std::move(other.path_);
         size_ = other.size_;
+        place_ = std::move(other.place_);
         failure_ = std::move(other.failure_);
     }
     return *this;
 }
 
 OutputFile OutputFile::Open(const std::string& path, Existing existing, std::string* why) {
+    return Open(path, existing, OpenChecks(), why);
+}
+
+OutputFile OutputFile::Open(const std::string& path, Existing existing, const OpenChecks& checks, std::string* why) {
     // O_EXCL refuses any existing name, a symbolic link included; O_NOFOLLOW
     // refuses a link in the final place; O_NONBLOCK makes a FIFO without a
     // reader fail at once rather than hang. Nothing is emptied before the
     // file is known to be one that may be written.
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     if (existing == Existing::Refuse) flags |= O_EXCL;
+    if (existing == Existing::Append) flags |= O_APPEND;
     int fd = open(path.c_str(), flags, 0644);
     if (fd < 0) {
         int error = errno;
@@ -151,7 +184,32 @@ OutputFile OutputFile::Open(const std::string& path, Existing existing, std::str
     *why = RefusedKind(info);
     if (!why->empty()) return OutputFile();
     file.sink_ = IsSink(info);
-    if (!file.sink_ && ftruncate(fd, 0) != 0) {
+    file.place_.exists = true;
+    file.place_.sink = file.sink_;
+    file.place_.device = info.st_dev;
+    file.place_.inode = info.st_ino;
+    std::string folder;
+    SplitPath(path, &folder, &file.place_.leaf);
+    struct statfs kind;
+    if (!file.sink_ && fstatfs(fd, &kind) == 0 && OnKernelFiles(kind)) {
+        *why = kKernelFiles;
+        return OutputFile();
+    }
+    for (const KnownFile& other : checks.others) {
+        if (file.place_.SameFileAs(other.place)) {
+            *why = "turned out to be the file given to " + other.option +
+                   " (another name for it took this one's place); it is left as it is";
+            return OutputFile();
+        }
+    }
+    const FilePlace* seen = checks.seen;
+    if (seen != nullptr && seen->exists && !seen->sink && (seen->device != info.st_dev || seen->inode != info.st_ino)) {
+        *why = "is another file than the one looked at a moment before (its name was taken over); it is left as it is";
+        return OutputFile();
+    }
+    if (existing == Existing::Append)
+        file.size_ = uint64_t(info.st_size);
+    else if (!file.sink_ && ftruncate(fd, 0) != 0) {
         *why = std::string("can't be emptied: ") + strerror(errno);
         return OutputFile();
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // What a name stands for before anything is written: the file already there,
 // or the place in its folder that a new file would take.
@@ -27,15 +28,41 @@ struct FilePlace {
 
 // The place an output would be written to. False with the reason, in words
 // that follow the file's name in a report, when nothing may be written there:
-// a symbolic link, a FIFO, a device or a folder, or a folder that is missing.
-bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* why);
+// a symbolic link, a FIFO, a device or a folder, a folder that is missing, or
+// a place in /proc or /sys, whose files are the kernel's and keep nothing.
+[[nodiscard]] bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* why);
 
 // The file an input was read from.
-bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* why);
+[[nodiscard]] bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* why);
+
+// A file-size limit (ulimit -f) kills a process at the write that crosses it,
+// mid-line, unless SIGXFSZ is ignored: ignored, that write fails with EFBIG
+// and the output stops there, cut back to its whole lines, as on a full disk.
+// A program calls it once, before it opens any output.
+void TakeFileSizeLimitAsWriteFailure();
 
 enum class Existing {
     Replace,  // an existing regular file is emptied and written anew
     Refuse,   // the file must not exist yet
+    Append,   // an existing regular file is written on after what it holds
+};
+
+// A file an output must not turn out to be, with the option that names it.
+struct KnownFile {
+    std::string option;  // as in "--script"
+    FilePlace place;
+};
+
+// What an output must turn out to be once it is open, checked on the open
+// file itself before anything in it is emptied: between a look at a name and
+// its opening, another file may have taken that name (a hard link to an input,
+// say).
+struct OpenChecks {
+    // What the look found in the name's place; an existing file found there
+    // must be the very file opened.
+    const FilePlace* seen = nullptr;
+    // Files the output may never be: the session's inputs and other outputs.
+    std::vector<KnownFile> others;
 };
 
 class OutputFile {
@@ -49,6 +76,7 @@ public:
 
     // Not open with the reason, in words that follow the file's name in a report.
     static OutputFile Open(const std::string& path, Existing existing, std::string* why);
+    static OutputFile Open(const std::string& path, Existing existing, const OpenChecks& checks, std::string* why);
 
     explicit operator bool() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
@@ -63,6 +91,8 @@ public:
     const std::string& Failure() const { return failure_; }
     // How many bytes the file holds.
     uint64_t Size() const { return size_; }
+    // The open file's own place, for the checks of an output opened after it.
+    FilePlace Place() const { return place_; }
 
     // Waits until what was written is on the disk; false, with Failure() saying why, when it can't be.
     bool Sync();
@@ -79,6 +109,7 @@ private:
     bool sink_ = false;
     std::string path_;
     uint64_t size_ = 0;
+    FilePlace place_;
     std::string failure_;
 };
 
@@ -89,4 +120,4 @@ private:
 // it names, so that a link to a file kept elsewhere stays one. False with the
 // reason, in words that follow the file's name in a report; the file is then
 // as it was.
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string* why);
+[[nodiscard]] bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string* why);

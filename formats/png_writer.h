@@ -6,7 +6,7 @@
 
 #include "output_file.h"
 
-// False with the reason in *why, the file's name in it, when the file can't
-// be written; with Existing::Refuse, when it is already there.
-bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height, Existing existing,
-              std::string* why);
+// Opens the file as asked and writes it; false with the reason in *why when
+// the file can't be opened or written.
+bool WritePng(const std::string& path, Existing existing, const OpenChecks& checks, const uint16_t* pixels, int width,
+              int height, std::string* why);

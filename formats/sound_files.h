@@ -12,13 +12,13 @@
 #include <vector>
 
 // The whole file, up to the largest size a sample or a song may have.
-bool ReadSampleFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why);
-bool ReadSongFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why);
+[[nodiscard]] bool ReadSampleFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why);
+[[nodiscard]] bool ReadSongFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* why);
 
 // A RIFF/WAVE file with its format chunk and a whole data chunk, a sample
 // rate the mixer can convert, and a sound that fits in memory once it is
 // converted to 16-bit stereo at mixRate.
-bool CheckWaveBytes(const std::vector<uint8_t>& bytes, int mixRate, std::string* why);
+[[nodiscard]] bool CheckWaveBytes(const std::vector<uint8_t>& bytes, int mixRate, std::string* why);
 
 // One event of a song that reaches the synthesizer or moves its clock.
 struct MidiEvent {
@@ -58,7 +58,7 @@ std::set<MidiNote> NotesStruck(const MidiSong& song);
 // A standard MIDI file that a player can play through: a six-byte header with
 // ticks per quarter note, 1 to 128 tracks, every event whole and of a known
 // kind, and some time between its start and its end.
-bool ParseMidiBytes(const std::vector<uint8_t>& bytes, MidiSong* song, std::string* why);
+[[nodiscard]] bool ParseMidiBytes(const std::vector<uint8_t>& bytes, MidiSong* song, std::string* why);
 
 // How long a parsed song plays, by the tempo events of all its tracks, to the
 // end of its longest track.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "host.h"
 #include "text_fields.h"
@@ -25,13 +26,6 @@ bool IsRegularFile(const std::string& path) {
 bool IsDirectory(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string HostName(const char* windowsName) {
-    std::string relative(windowsName);
-    for (char& c : relative)
-        if (c == '\\') c = '/';
-    return relative;
 }
 
 std::string WorkingDirectory() {
@@ -61,9 +55,16 @@ std::string AbsentDataLine() {
 
 }  // namespace
 
+std::string DataFileName(const char* windowsName) {
+    std::string relative(windowsName);
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    return relative;
+}
+
 std::string ResolveDataPath(const char* windowsName) {
     if (windowsName == nullptr || *windowsName == '\0') return std::string();
-    std::string relative = HostName(windowsName);
+    std::string relative = DataFileName(windowsName);
     if (IsRegularFile(relative)) return relative;
     // An absolute name is taken as it stands; only relative names fall back.
     if (relative[0] == '/') return std::string();
@@ -103,10 +104,15 @@ bool GameDataFound(std::string* why) {
 
 bool ReportDataAbsent(const char* windowsName) {
     if (windowsName == nullptr) return false;
-    std::string relative = HostName(windowsName);
+    std::string relative = DataFileName(windowsName);
     size_t slash = relative.find('/');
     if (relative.empty() || relative[0] == '/' || slash == std::string::npos) return false;
-    if (FolderFound(relative.substr(0, slash))) return false;
+    // Only without bitmaps/ or sounds/ is the data not there at all; a folder
+    // missing beside them (icons/) leaves each of its files to be named.
+    std::string folder = relative.substr(0, slash);
+    if (std::find(std::begin(kGameDataFolders), std::end(kGameDataFolders), folder) == std::end(kGameDataFolders) ||
+        FolderFound(folder))
+        return false;
     std::string line = AbsentDataLine();
     if (line != g_absentReport) {
         g_absentReport = line;

@@ -9,6 +9,10 @@
 // the path to open, or an empty string when none has the file.
 std::string ResolveDataPath(const char* windowsName);
 
+// "bitmaps/ship.bmp" for "bitmaps\ship.bmp": a data file's name as messages
+// give it, a path inside the data that a player can type.
+std::string DataFileName(const char* windowsName);
+
 // The data directories of a program on this machine, in the order they are
 // tried after the working directory: the executable's own directory (a build
 // tree keeps the data beside it), share/orvane beside the executable's
@@ -19,7 +23,7 @@ std::vector<std::string> ProgramDataDirectories(const std::string& configured);
 // Whether each of the game's data folders (bitmaps, sounds) is in one of the
 // places searched. When one is nowhere the game is not installed right, which
 // no single file's absence would tell: *why gets one line naming those places.
-bool GameDataFound(std::string* why);
+[[nodiscard]] bool GameDataFound(std::string* why);
 
 // For a name ResolveDataPath did not find: when none of the places searched
 // holds even the name's directory ("bitmaps"), the game's data is not there at

@@ -25,7 +25,7 @@ void DestroyMainWindow();
 void SetCursorVisible(bool visible);
 
 // Exclusive display mode. Returns false with the reason when the screen can't be had.
-bool OpenDisplay(int width, int height, std::string* why);
+[[nodiscard]] bool OpenDisplay(int width, int height, std::string* why);
 // Shows one RGB565 picture and returns no sooner than the display's next refresh.
 void Present(const uint16_t* pixels, int width, int height);
 void CloseDisplay();

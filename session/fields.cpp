@@ -20,7 +20,7 @@ const struct {
     unsigned bit;
 } kButtonLetters[] = {{'L', kLeftButton}, {'R', kRightButton}};
 
-bool ReadKey(const std::string& name, int* code, std::string* why) {
+[[nodiscard]] bool ReadKey(const std::string& name, int* code, std::string* why) {
     for (const auto& key : kNamedKeys) {
         if (name == key.name) {
             *code = key.code;

@@ -14,14 +14,15 @@
 // not read, with the complaint in *why.
 constexpr unsigned kLeftButton = 1;
 constexpr unsigned kRightButton = 2;
-bool ReadButtons(const std::string& field, unsigned* buttons, std::string* why);
+[[nodiscard]] bool ReadButtons(const std::string& field, unsigned* buttons, std::string* why);
 std::string ButtonsField(unsigned buttons);
 
 // The mouse's motion since the last read: dx and dy, each a signed 32-bit whole number.
-bool ReadMotion(const std::string& dxField, const std::string& dyField, int32_t* dx, int32_t* dy, std::string* why);
+[[nodiscard]] bool ReadMotion(const std::string& dxField, const std::string& dyField, int32_t* dx, int32_t* dy,
+                              std::string* why);
 
 // Held keys: '-' or a comma list of ESC, SPACE, 1 to 6 or a key code 0x00 to 0xFF.
-bool ReadKeys(const std::string& field, std::vector<int>* keys, std::string* why);
+[[nodiscard]] bool ReadKeys(const std::string& field, std::vector<int>* keys, std::string* why);
 std::string KeysField(const std::vector<int>& keys);
 
 // The fields of a line, split at blanks, with a trailing '#' comment left out;

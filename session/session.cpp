@@ -122,11 +122,11 @@ bool SessionWatcher::Finish(int exitCode) {
 std::unique_ptr<TapePlayer> OpenPlayback(const std::string& path, bool paced, std::string* error,
                                          std::vector<std::string>* notes) {
     notes->clear();
-    std::string note;
-    if (!CheckTapeFile(path, error, &note)) return nullptr;
+    // Both readings from one open file: a file renamed over the recording's
+    // name during the check is never the one played.
     auto reader = std::make_unique<TapeReader>();
-    if (!reader->Open(path, error)) return nullptr;
-    for (const std::string& line : {note, TapeVersionNote(*reader)})
+    if (!reader->Open(path, error) || !reader->CheckThrough(error)) return nullptr;
+    for (const std::string& line : {reader->Note(), TapeVersionNote(*reader)})
         if (!line.empty()) notes->push_back(line);
     return std::make_unique<TapePlayer>(std::move(reader), paced);
 }

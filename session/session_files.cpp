@@ -42,7 +42,7 @@ std::string Clash(const std::string& option, const std::string& otherOption, con
 
 // The screenshots' folder may not hold a file the session reads or writes
 // under a screenshot's name, nor, without --force, screenshots of a run before.
-bool CheckScreenshotFolder(const SessionFiles& files, const std::vector<Known>& known, std::string* why) {
+[[nodiscard]] bool CheckScreenshotFolder(const SessionFiles& files, const std::vector<Known>& known, std::string* why) {
     struct stat folder;
     if (lstat(files.screenshots.c_str(), &folder) != 0) return true;
     if (!S_ISDIR(folder.st_mode)) {
@@ -83,7 +83,7 @@ bool CheckScreenshotFolder(const SessionFiles& files, const std::vector<Known>& 
     return true;
 }
 
-bool CanWrite(const std::string& path, const FilePlace& place, std::string* why) {
+[[nodiscard]] bool CanWrite(const std::string& path, const FilePlace& place, std::string* why) {
     if (place.exists) {
         if (access(path.c_str(), W_OK) == 0) return true;
     } else {
@@ -102,8 +102,10 @@ WantedOutputs Wanted(const SessionFiles& files, SessionOutputs* outputs) {
 }
 
 // Looks at every output against the inputs, against the other outputs and
-// against what is already in its place, and notes each one's place.
-bool CheckOutputs(const SessionFiles& files, WantedOutputs& wanted, std::string* why) {
+// against what is already in its place, and notes each one's place and the
+// inputs' in *inputs.
+[[nodiscard]] bool CheckOutputs(const SessionFiles& files, WantedOutputs& wanted, std::vector<KnownFile>* inputs,
+                                std::string* why) {
     std::vector<Known> known;
     for (const SessionFiles::Input& input : files.inputs) {
         Known file{input.option, input.path, {}};
@@ -111,6 +113,7 @@ bool CheckOutputs(const SessionFiles& files, WantedOutputs& wanted, std::string*
             *why = ShownName(input.path) + " " + *why;
             return false;
         }
+        inputs->push_back({file.option, file.place});
         known.push_back(std::move(file));
     }
     for (Output& output : wanted) {
@@ -140,12 +143,13 @@ bool CheckOutputs(const SessionFiles& files, WantedOutputs& wanted, std::string*
 bool CheckSessionOutputs(const SessionFiles& files, std::string* why) {
     SessionOutputs unopened;
     WantedOutputs wanted = Wanted(files, &unopened);
-    return CheckOutputs(files, wanted, why);
+    return CheckOutputs(files, wanted, &unopened.known, why);
 }
 
 bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std::string* why) {
     WantedOutputs wanted = Wanted(files, outputs);
-    if (!CheckOutputs(files, wanted, why)) return false;
+    outputs->known.clear();
+    if (!CheckOutputs(files, wanted, &outputs->known, why)) return false;
 
     // Everything is allowed: now the outputs are made, the recording last.
     std::error_code error;
@@ -158,7 +162,9 @@ bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std:
         std::string reason;
         // A file that appeared since the look is refused, never replaced.
         Existing existing = output.place.exists ? Existing::Replace : Existing::Refuse;
-        *output.file = OutputFile::Open(output.path, existing, &reason);
+        // And the file opened must be the one looked at, and none of the others.
+        OpenChecks checks{&output.place, outputs->known};
+        *output.file = OutputFile::Open(output.path, existing, checks, &reason);
         if (!*output.file) {
             *why = std::string(output.what) + " " + ShownName(output.path) + " " + reason;
             // What this session made is taken away again: a second try meets no file of the first.
@@ -169,8 +175,16 @@ bool OpenSessionOutputs(const SessionFiles& files, SessionOutputs* outputs, std:
             }
             return false;
         }
+        outputs->known.push_back({output.option, output.file->Place()});
     }
     return true;
+}
+
+ScreenshotOpening ScreenshotOpeningFor(const SessionFiles& files, const SessionOutputs& outputs) {
+    ScreenshotOpening opening;
+    opening.existing = files.force ? Existing::Replace : Existing::Refuse;
+    opening.checks.others = outputs.known;
+    return opening;
 }
 
 std::string ScreenshotName(int frame) {

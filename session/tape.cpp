@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kMagic = "orvane-recording";
 
-bool ReadClock(const std::vector<std::string>& fields, TapeRecord* record, std::string* why) {
+[[nodiscard]] bool ReadClock(const std::vector<std::string>& fields, TapeRecord* record, std::string* why) {
     long long value = 0;
     if (fields.size() != 2) {
         *why = "a clock line is 'clock <ms>'";
@@ -23,7 +23,7 @@ bool ReadClock(const std::vector<std::string>& fields, TapeRecord* record, std::
     return true;
 }
 
-bool ReadMouse(const std::vector<std::string>& fields, TapeRecord* record, std::string* why) {
+[[nodiscard]] bool ReadMouse(const std::vector<std::string>& fields, TapeRecord* record, std::string* why) {
     if (fields.size() != 4) {
         *why = "a mouse line is 'mouse <dx> <dy> <buttons>'";
         return false;
@@ -33,7 +33,7 @@ bool ReadMouse(const std::vector<std::string>& fields, TapeRecord* record, std::
            ReadButtons(fields[3], &record->buttons, why);
 }
 
-bool ReadRecord(const std::vector<std::string>& fields, TapeRecord* record, std::string* why) {
+[[nodiscard]] bool ReadRecord(const std::vector<std::string>& fields, TapeRecord* record, std::string* why) {
     const std::string& word = fields[0];
     if (word == "clock") return ReadClock(fields, record, why);
     if (word == "mouse") return ReadMouse(fields, record, why);
@@ -176,14 +176,27 @@ bool TapeReader::Next(TapeRecord* record, std::string* error) {
     return false;
 }
 
+bool TapeReader::CheckThrough(std::string* error) {
+    TapeRecord record;
+    while (Next(&record, error)) {
+    }
+    if (!error->empty()) return false;
+    std::string note = note_;
+    lines_.Rewind();
+    line_.clear();
+    fields_.clear();
+    gameVersion_.clear();
+    over_ = ended_ = afterKeys_ = afterLost_ = false;
+    if (!ReadHeader(error)) return false;
+    note_ = note;
+    return true;
+}
+
 bool CheckTapeFile(const std::string& path, std::string* error, std::string* note) {
     TapeReader reader;
-    if (!reader.Open(path, error)) return false;
-    TapeRecord record;
-    while (reader.Next(&record, error)) {
-    }
+    if (!reader.Open(path, error) || !reader.CheckThrough(error)) return false;
     *note = reader.Note();
-    return error->empty();
+    return true;
 }
 
 std::string TapeVersionNote(const TapeReader& tape) {

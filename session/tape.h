@@ -32,13 +32,18 @@ public:
     // Opens the file, or takes the bytes given, and reads the header: a file
     // that is not a recording of this format is refused here, from its first
     // lines. False with "NAME:LINE: what is wrong" (or "NAME: why").
-    bool Open(const std::string& path, std::string* error);
-    bool OpenBytes(std::string bytes, const std::string& name, std::string* error);
+    [[nodiscard]] bool Open(const std::string& path, std::string* error);
+    [[nodiscard]] bool OpenBytes(std::string bytes, const std::string& name, std::string* error);
+
+    // Reads the records through to their end, keeping none of them, then goes
+    // back to the first one in the same open file: false with the report where
+    // the recording is damaged. Note() says how it ends.
+    [[nodiscard]] bool CheckThrough(std::string* error);
 
     // The next record. False past the last one: with *error empty where the
     // recording ends (Note() then says how), or with "NAME:LINE: what is
     // wrong" where it is damaged.
-    bool Next(TapeRecord* record, std::string* error);
+    [[nodiscard]] bool Next(TapeRecord* record, std::string* error);
 
     // Once the records have run out: empty when the recording closed with its
     // end line; otherwise a note saying that it was cut off (a last line
@@ -49,9 +54,9 @@ public:
     const std::string& GameVersion() const { return gameVersion_; }
 
 private:
-    bool ReadHeader(std::string* error);
+    [[nodiscard]] bool ReadHeader(std::string* error);
     // The next line with fields, false at the end of the file or on a fault.
-    bool NextFields(std::string* error);
+    [[nodiscard]] bool NextFields(std::string* error);
 
     TextLines lines_;
     std::string line_;
@@ -67,7 +72,7 @@ private:
 // Reads a recording through to its end, keeping none of it, as a playback
 // does before it starts: false with the report where it is damaged, and
 // *note as TapeReader::Note gives it.
-bool CheckTapeFile(const std::string& path, std::string* error, std::string* note);
+[[nodiscard]] bool CheckTapeFile(const std::string& path, std::string* error, std::string* note);
 
 // A recording made by another version of the game plays all the same, as
 // this version plays it: one line naming both versions says so, empty when

@@ -29,6 +29,13 @@ void TextLines::OpenBytes(std::string bytes, const std::string& name) {
     bytes_ = std::move(bytes);
 }
 
+void TextLines::Rewind() {
+    offset_ = 0;
+    at_ = filled_ = 0;
+    exhausted_ = false;
+    number_ = 0;
+}
+
 std::string TextLines::Report(uint64_t line, const std::string& what) const {
     return name_ + ":" + std::to_string(line) + ": " + what;
 }

@@ -17,8 +17,12 @@ constexpr size_t kLongestTextLine = 4096;
 class TextLines {
 public:
     // The text of a file, or of the bytes given, under the name reports give it.
-    bool Open(const std::string& path, std::string* why);
+    [[nodiscard]] bool Open(const std::string& path, std::string* why);
     void OpenBytes(std::string bytes, const std::string& name);
+
+    // Back to the first line of the very file opened: a second reading reads
+    // what the first one did, whatever has taken the file's name since.
+    void Rewind();
 
     enum class Got { Line, End, Failed };
     // The next line without its newline; *terminated is false for a last line
@@ -32,7 +36,7 @@ public:
     std::string Report(uint64_t line, const std::string& what) const;
 
 private:
-    bool Fill(std::string* why);
+    [[nodiscard]] bool Fill(std::string* why);
 
     std::string name_;
     DataFile file_;

@@ -149,16 +149,10 @@ int PlayOneGame() {
     return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
 }
 
-std::string WithForwardSlashes(std::string text) {
-    std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
-
 bool SomeProblemNames(const std::string& file) {
     const std::vector<std::string>& lines = headless::Problems();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-        return WithForwardSlashes(line).find(file) != std::string::npos;
-    });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(file) != std::string::npos; });
 }
 
 std::string AllProblems() {

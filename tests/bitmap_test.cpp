@@ -209,7 +209,9 @@ TEST_F(BitmapTest, MissingOrDamagedFilesGiveNullAndLeaveNothingBehind) {
         EXPECT_EQ(DirectDrawLiveSurfaceCount(), surfacesBefore) << file.what;
         EXPECT_EQ(gdi::LiveObjectCount(), objectsBefore) << file.what;
         ASSERT_EQ(headless::Problems().size(), index) << file.what;
-        EXPECT_NE(headless::Problems().back().find(name), std::string::npos) << headless::Problems().back();
+        // Named as a path a player can type, not by the game's own name for it.
+        EXPECT_NE(headless::Problems().back().find("bitmaps/" + fileName + ": "), std::string::npos)
+            << headless::Problems().back();
     }
     EXPECT_TRUE(headless::MessageBoxes().empty());
 }
@@ -294,7 +296,7 @@ TEST_F(BitmapTest, EachKindOfPictureHasItsOwnSizeLimit) {
         } else {
             ASSERT_EQ(headless::Problems().size(), problems + 1);
             const std::string& line = headless::Problems().back();
-            EXPECT_NE(line.find(c.name), std::string::npos) << line;
+            EXPECT_EQ(line.rfind(file + ": ", 0), 0u) << line;
             std::string limit = c.side > 2048 ? "4096 x 4096" : "1024 x 1024";
             EXPECT_NE(line.find(limit), std::string::npos) << line;
         }
@@ -327,6 +329,17 @@ TEST_F(BitmapTest, AnIconLargerThan256PixelsIsRefusedAndTheGameHasNone) {
                 << headless::Problems().back();
         }
     }
+}
+
+// Beside bitmaps/ and sounds/ the game's data is there: an icons/ missing
+// from it is named by the file the game looked for, as a path a player can
+// type, not as data that is not installed.
+TEST_F(BitmapTest, AnIconMissingBesideTheDataIsNamedByItsPath) {
+    fs::create_directories(scratch_.path() / "bitmaps");
+    fs::create_directories(scratch_.path() / "sounds");
+    EXPECT_EQ(LoadIconA(nullptr, MAKEINTRESOURCEA(106)), nullptr);
+    ASSERT_EQ(headless::Problems().size(), 1u);
+    EXPECT_EQ(headless::Problems()[0], "icons/icon106.bmp: no such icon file");
 }
 
 // Twenty saucers load one sprite: each gets a surface of its own that shows

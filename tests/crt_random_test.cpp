@@ -12,7 +12,22 @@ namespace {
 using RandFunction = int (*)();
 using SrandFunction = void (*)(unsigned int);
 
-TEST(CrtRandom, FirstDrawAfterSeedOneIsTheGnuLibraryOne) {
+// The C library's generator is the one FluidSynth draws its dither from, so a
+// test that seeds it would change how every song synthesised after it sounds.
+// Each test here draws from a state of its own, and the library's own state
+// is handed back as it was, position and all.
+class CrtRandom : public testing::Test {
+protected:
+    void SetUp() override { libraryState_ = initstate(1, ownState_, sizeof ownState_); }
+    void TearDown() override { setstate(libraryState_); }
+
+private:
+    // The size of the library's default state, so that it draws the same sequence.
+    char ownState_[128] = {};
+    char* libraryState_ = nullptr;
+};
+
+TEST_F(CrtRandom, FirstDrawAfterSeedOneIsTheGnuLibraryOne) {
     srand(1);
     EXPECT_EQ(rand(), 1804289383);
     EXPECT_EQ(rand(), 846930886);
@@ -20,7 +35,7 @@ TEST(CrtRandom, FirstDrawAfterSeedOneIsTheGnuLibraryOne) {
 
 // The C library's functions, found behind ours; on the GNU C library they must
 // give the very sequence ours gives, so native runs don't change.
-TEST(CrtRandom, EqualsTheCLibrarySequenceForManySeeds) {
+TEST_F(CrtRandom, EqualsTheCLibrarySequenceForManySeeds) {
     auto libraryRand = reinterpret_cast<RandFunction>(dlsym(RTLD_NEXT, "rand"));
     auto librarySrand = reinterpret_cast<SrandFunction>(dlsym(RTLD_NEXT, "srand"));
     ASSERT_NE(libraryRand, nullptr);

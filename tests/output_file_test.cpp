@@ -1,5 +1,7 @@
 // The session's outputs: a file that fails mid-game keeps its whole lines and
 // is written no more, and a start that refuses any output has touched none.
+#include "output_file.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -7,10 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
-#include "output_file.h"
 #include "session_files.h"
 #include "test_files.h"
 
@@ -204,6 +206,112 @@ TEST_F(OutputsTest, ForceReplacesRegularFilesAndSinksNeedNoForce) {
     ASSERT_TRUE(OpenSessionOutputs(sinks, &sunk, &why)) << why;
     EXPECT_TRUE(sunk.trace.Write("line\n"));
     EXPECT_TRUE(sunk.recording.Write("line\n"));
+}
+
+// Between the look at an output's name and its opening another file may take
+// that name: a hard link to the input, swapped in by rename, or any other file.
+// The opened file is held against what the look saw, and the input against
+// what was opened, before anything in it is emptied.
+TEST_F(OutputsTest, AnOutputWhoseNameIsTakenOverBeforeItOpensIsLeftAsItIs) {
+    const std::string input = Made("game.orvrec", "orvane-recording 1\ngame 1.0\nend 0\n");
+    std::string why;
+    KnownFile playback{"--playback", {}};
+    ASSERT_TRUE(LookUpInputPlace(input, &playback.place, &why)) << why;
+    const struct {
+        const char* name;
+        std::function<void()> takeOver;
+        const char* complaint;
+    } cases[] = {
+        {"a hard link to the input", [&] { fs::create_hard_link(input, At("taking")); },
+         "turned out to be the file given to --playback"},
+        {"another file", [&] { Made("taking", "another\n"); }, "is another file than the one looked at"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string trace = Made("trace.jsonl", "old\n");
+        FilePlace seen;
+        ASSERT_TRUE(LookUpOutputPlace(trace, &seen, &why)) << why;
+        // Made beside it and renamed over it, as a swap does.
+        c.takeOver();
+        fs::rename(At("taking"), trace);
+        OpenChecks checks{&seen, {playback}};
+        EXPECT_FALSE(OutputFile::Open(trace, Existing::Replace, checks, &why));
+        EXPECT_NE(why.find(c.complaint), std::string::npos) << why;
+        EXPECT_EQ(TextOf(input), "orvane-recording 1\ngame 1.0\nend 0\n");
+        EXPECT_NE(TextOf(trace), "");
+        fs::remove(trace);
+    }
+}
+
+// A screenshot is opened at its frame, long after the folder was checked: a
+// hard link to the script or the trace made in the folder meanwhile is never
+// written through, with --force or without.
+TEST_F(OutputsTest, AScreenshotNeverLandsOnAFileLinkedIntoItsPlaceDuringTheRun) {
+    for (bool force : {false, true}) {
+        SCOPED_TRACE(force ? "--force" : "no --force");
+        fs::remove_all(dir_ / "shots");
+        const std::string script = Made("script.txt", "16 0 0 - -\n");
+        SessionFiles files;
+        files.inputs.push_back({"--script", script});
+        files.trace = At("trace.jsonl");
+        files.screenshots = At("shots");
+        files.force = force;
+        SessionOutputs outputs;
+        std::string why;
+        ASSERT_TRUE(OpenSessionOutputs(files, &outputs, &why)) << why;
+        ASSERT_TRUE(outputs.trace.Write("{\"init\": {}}\n"));
+        const ScreenshotOpening opening = ScreenshotOpeningFor(files, outputs);
+
+        const std::string overScript = At("shots/" + ScreenshotName(90000));
+        const std::string overTrace = At("shots/" + ScreenshotName(91000));
+        fs::create_hard_link(script, overScript);
+        fs::create_hard_link(files.trace, overTrace);
+        EXPECT_FALSE(OutputFile::Open(overScript, opening.existing, opening.checks, &why));
+        EXPECT_NE(why.find(force ? "the file given to --script" : "already exists"), std::string::npos) << why;
+        EXPECT_FALSE(OutputFile::Open(overTrace, opening.existing, opening.checks, &why));
+        EXPECT_NE(why.find(force ? "the file given to --trace" : "already exists"), std::string::npos) << why;
+        EXPECT_EQ(TextOf(script), "16 0 0 - -\n");
+        EXPECT_EQ(TextOf(files.trace), "{\"init\": {}}\n");
+
+        // A screenshot of a run before is replaced with --force only.
+        const std::string old = At("shots/" + ScreenshotName(3));
+        Made("shots/" + ScreenshotName(3), "old png");
+        EXPECT_EQ(bool(OutputFile::Open(old, opening.existing, opening.checks, &why)), force) << why;
+        fs::remove(At("trace.jsonl"));
+    }
+}
+
+// /proc and /sys hold regular-looking files that keep nothing: refused at the
+// look and at the opening alike.
+TEST_F(OutputsTest, TheKernelsFilesAreNoOutputs) {
+    for (const std::string path : {"/proc/self/comm", "/sys/kernel/orvane.jsonl"}) {
+        SCOPED_TRACE(path);
+        FilePlace place;
+        std::string why;
+        EXPECT_FALSE(LookUpOutputPlace(path, &place, &why));
+        EXPECT_NE(why.find("is in /proc or /sys"), std::string::npos) << why;
+    }
+    std::string why;
+    EXPECT_FALSE(OutputFile::Open("/proc/self/comm", Existing::Replace, &why));
+    EXPECT_NE(why.find("is in /proc or /sys"), std::string::npos) << why;
+}
+
+// A log opened again writes on after what it holds, and cuts a failed line
+// back to there, never into the lines before it.
+TEST_F(OutputsTest, AnAppendedFileKeepsWhatItHeld) {
+    const std::string log = Made("flips.log", "16\n33\n");
+    std::string why;
+    {
+        OutputFile file = OutputFile::Open(log, Existing::Append, &why);
+        ASSERT_TRUE(file) << why;
+        EXPECT_TRUE(file.Write("50\n"));
+        FileSizeLimit limit(10);
+        EXPECT_FALSE(file.Write("66666666\n"));
+    }
+    EXPECT_EQ(TextOf(log), "16\n33\n50\n");
+    fs::create_symlink(log, At("link.log"));
+    EXPECT_FALSE(OutputFile::Open(At("link.log"), Existing::Append, &why));
+    EXPECT_NE(why.find("never written through"), std::string::npos) << why;
 }
 
 }  // namespace

@@ -180,6 +180,27 @@ TEST_F(RecordingFileTest, AFileThatCantBeReadSaysWhy) {
     }
 }
 
+// The check and the playback read one open file: a damaged file renamed over
+// the recording's name once it is open is never the one played, so that no
+// damage comes past the check to be met after the trace has begun.
+TEST_F(RecordingFileTest, TheCheckAndThePlaybackReadTheFileOpenedWhateverTakesItsName) {
+    fs::path path = dir_ / "game.orvrec";
+    std::ofstream(path, std::ios::binary) << kHeader << "clock 1000\nclock 1016\nend 0\n";
+    TapeReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(path.string(), &error)) << error;
+    fs::path damaged = dir_ / "damaged.orvrec";
+    std::ofstream(damaged, std::ios::binary) << kHeader << "clock 1000\nbogus\n";
+    fs::rename(damaged, path);
+    ASSERT_TRUE(reader.CheckThrough(&error)) << error;
+    EXPECT_EQ(reader.Note(), "");
+    std::vector<uint32_t> clocks;
+    TapeRecord record;
+    while (reader.Next(&record, &error)) clocks.push_back(record.clock);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(clocks, (std::vector<uint32_t>{1000, 1016}));
+}
+
 // A file checked whole may still change before or while it plays: the
 // playback ends where the damage is, and says where.
 TEST(RecordingPlayer, DamageMetInPlayEndsThePlaybackThereWithItsLine) {

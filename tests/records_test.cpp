@@ -256,7 +256,7 @@ TEST_P(MissingSpriteTest, TheGameRunsOnAndNamesTheFileOnce) {
     EXPECT_EQ(box.bottom - box.top, 0);
     EXPECT_TRUE(headless::MessageBoxes().empty());
     ASSERT_EQ(headless::Problems().size(), 1u);
-    EXPECT_NE(headless::Problems()[0].find(std::string("bitmaps\\") + GetParam().file), std::string::npos)
+    EXPECT_NE(headless::Problems()[0].find(std::string("bitmaps/") + GetParam().file), std::string::npos)
         << headless::Problems()[0];
 }
 

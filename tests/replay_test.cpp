@@ -617,6 +617,11 @@ TEST_F(RecordingTest, ARefusedOutputLeavesTheInputsAndEveryOtherFileAsTheyWere) 
         {"--script " + script.string() + " --record " + script.string() + " --force",
          "--record and --script name the same file"},
         {"--script " + script.string() + " --force", "--force goes with"},
+        // An empty name would be no trace at all, silently.
+        {"--script " + script.string() + " --trace ''", "--trace needs a value, not an empty one"},
+        // A file of the kernel's looks regular and keeps nothing.
+        {"--script " + script.string() + " --trace /proc/self/comm --force", "is in /proc or /sys"},
+        {"--script " + script.string() + " --record /sys/kernel/orvane.tape", "is in /proc or /sys"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);

@@ -72,7 +72,7 @@ host::SoundId LoadFile(const char* name, ReadFile read, CheckBytes check, LoadBy
     if (!Library().output || name == nullptr) return 0;
     std::string path = ResolveDataPath(name);
     if (path.empty()) {
-        if (!ReportDataAbsent(name)) host::ReportProblem(std::string("sound file not found: ") + name);
+        if (!ReportDataAbsent(name)) host::ReportProblem("sound file not found: " + ShownName(DataFileName(name)));
         return 0;
     }
     std::string why;

@@ -6,6 +6,7 @@
 #include "bitmap_file.h"
 #include "data_path.h"
 #include "host.h"
+#include "text_fields.h"
 #include "win_user.h"
 #include "win_user_parts.h"
 
@@ -23,7 +24,8 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     std::string file = "icons\\icon" + std::to_string(reinterpret_cast<uintptr_t>(name)) + ".bmp";
     std::string path = ResolveDataPath(file.c_str());
     if (path.empty()) {
-        if (!ReportDataAbsent(file.c_str())) host::ReportProblem(file + ": no such icon file");
+        if (!ReportDataAbsent(file.c_str()))
+            host::ReportProblem(ShownName(DataFileName(file.c_str())) + ": no such icon file");
         return nullptr;
     }
     std::string why;
@@ -31,7 +33,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     // A window manager takes only so large an icon, and X refuses the window
     // property a huge one needs: the game goes on without it.
     if (!DecodeBitmapFile(path, PictureKind::Icon, &icon->image, &why)) {
-        host::ReportProblem(file + ": " + why);
+        host::ReportProblem(ShownName(DataFileName(file.c_str())) + ": " + why);
         return nullptr;
     }
     g_icons.push_back(std::move(icon));

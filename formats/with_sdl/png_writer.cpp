@@ -33,8 +33,8 @@ struct PngFile {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const uint16_t* pixels, int width, int height, Existing existing,
-              std::string* why) {
+bool WritePng(const std::string& path, Existing existing, const OpenChecks& checks, const uint16_t* pixels, int width,
+              int height, std::string* why) {
     std::vector<png_byte> rows(size_t(width) * size_t(height) * 3);
     for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
         rows[i * 3 + 0] = Widen((pixels[i] >> 11) & 0x1F, 5);
@@ -45,7 +45,7 @@ bool WritePng(const std::string& path, const uint16_t* pixels, int width, int he
     for (int y = 0; y < height; ++y) rowPointers[size_t(y)] = &rows[size_t(y) * size_t(width) * 3];
 
     PngFile out;
-    out.file = OutputFile::Open(path, existing, why);
+    out.file = OutputFile::Open(path, existing, checks, why);
     if (!out.file) {
         *why = ShownName(path) + " " + *why;
         return false;

@@ -21,16 +21,23 @@ inline bool OnWayland() {
 SDL_Window* Window();
 // Starts SDL's video and event subsystems once; false with the reason when
 // there is no display to be had.
-bool StartVideo(std::string* why);
+[[nodiscard]] bool StartVideo(std::string* why);
 // Fits a window and the frame its window manager puts around it into the
 // screen's usable area, once that frame is known; called as events arrive.
 void FitWindowToItsFrame();
+// False, with the reason, for a Wayland compositor that offers no seat (no
+// keyboard or pointer): SDL's Wayland video would crash there. True where
+// there is no compositor to ask.
+[[nodiscard]] bool WaylandOffersASeat(std::string* why);
 // From here on a SIGHUP ends the game as SIGTERM does, through its shutdown.
 void EndOnHangUp();
 
 // Sets up the mouse and the game controllers once SDL's events run, before
 // the renderer is made.
 void StartInput();
+// Drops the motion, its leftover fractions and the controllers' presses not
+// yet read: the devices as a fresh acquire gives them, with nothing from before.
+void ForgetInput();
 // A close request from the desktop waits to be taken.
 bool ClosePending();
 

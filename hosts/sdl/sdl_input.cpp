@@ -218,10 +218,7 @@ void WaitWhilePaused(bool focused) {
             sdl_host::HandleControllerEvent(event);
     }
     sdl_host::HoldClock(false);
-    // The devices come back as a fresh acquire gives them: nothing from before.
-    g_input.mouseDx = g_input.mouseDy = 0;
-    g_input.fractionX = g_input.fractionY = 0;
-    sdl_host::ForgetControllerInput();
+    sdl_host::ForgetInput();
 }
 
 // The whole counts of a scaled motion; the fraction waits for the next read.
@@ -317,6 +314,12 @@ void StartInput() {
     // and stop at the screen's edge.
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "0");
     StartControllers();
+}
+
+void ForgetInput() {
+    g_input.mouseDx = g_input.mouseDy = 0;
+    g_input.fractionX = g_input.fractionY = 0;
+    ForgetControllerInput();
 }
 
 bool ClosePending() { return g_input.closeRequests > 0; }

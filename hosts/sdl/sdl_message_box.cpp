@@ -66,6 +66,17 @@ void InBoxChild() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The game may have died before the line above took hold.
     if (getppid() != g_gamePid) _exit(1);
+    // The game's handlers are no use here, where the box's own id is 0: a
+    // signal sent to the box's process ends it as it ends any process, and
+    // a file-size limit is the game's concern, not the box's.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int signal : kEndingSignals) sigaction(signal, &standard, nullptr);
+    sigaction(SIGXFSZ, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int fd : g_filesToClose) close(fd);
     if (g_childPidPipe[1] >= 0) {
         pid_t self = getpid();

@@ -98,7 +98,7 @@ void SaveScreenshot() {
     for (int count = 1; count <= kMostShotsInOneSecond; ++count) {
         std::string name = stem + (count > 1 ? "-" + std::to_string(count) : std::string()) + ".png";
         // Opened only when the name is free, so that no shot replaces a file: a name taken is passed over.
-        if (!WritePng(folder + "/" + name, pixels, width, height, Existing::Refuse, &why)) {
+        if (!WritePng(folder + "/" + name, Existing::Refuse, OpenChecks{}, pixels, width, height, &why)) {
             if (why.find("already exists") != std::string::npos) continue;
             return Fail(folder, why);
         }

@@ -76,7 +76,7 @@ SoundFontChoice ChooseSoundFonts() {
     return {whole, "", "", false};
 }
 
-bool StartMixer(int mixRate, std::string* why) {
+[[nodiscard]] bool StartMixer(int mixRate, std::string* why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *why = SDL_GetError();
         return false;

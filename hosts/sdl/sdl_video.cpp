@@ -11,6 +11,7 @@
 
 #include "font_glyphs.h"
 #include "host.h"
+#include "output_file.h"
 #include "sdl_flip_pacing.h"
 #include "sdl_host.h"
 #include "sdl_picture_scaler.h"
@@ -52,7 +53,7 @@ struct VideoState {
     // Windowed, until when the window manager's frame is looked for; 0 once
     // it has been fitted, or when there is none to look for.
     Uint32 frameDeadlineMs = 0;
-    FILE* flipLog = nullptr;
+    OutputFile flipLog;
     // The picture last flipped, the game's primary surface, which no frame
     // touches while the game is paused. A fast playback may not have shown it.
     const uint16_t* shownPixels = nullptr;
@@ -117,9 +118,14 @@ bool WaylandReachable() {
 // SDL's own order of drivers, without the ones that show nothing: a game
 // that finds no display must say so, not run unseen. Those are for whoever
 // names them in SDL_VIDEODRIVER.
-bool StartVideoDriver(std::string* why) {
+[[nodiscard]] bool StartVideoDriver(std::string* why) {
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string seatless;
     if (requested != nullptr && *requested != '\0') {
+        if (std::strcmp(requested, "wayland") == 0 && !sdl_host::WaylandOffersASeat(&seatless)) {
+            *why = "no display: " + seatless;
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
         *why = NoDisplayReason() + " (the video driver " + requested + ": " + SDL_GetError() + ")";
         return false;
@@ -127,13 +133,22 @@ bool StartVideoDriver(std::string* why) {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
         if (driver == nullptr || IsStandInVideoDriver(driver)) continue;
-        if (std::strcmp(driver, "wayland") == 0 && !WaylandReachable()) continue;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (std::strcmp(driver, "wayland") == 0 && (!WaylandReachable() || !sdl_host::WaylandOffersASeat(&seatless)))
+            continue;
+        // Over an SDL_VIDEODRIVER set empty, which a plain hint would not override:
+        // SDL would then try every driver itself, the Wayland one with no seat included.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
         bool started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (started) return true;
     }
-    *why = NoDisplayReason();
+    if (seatless.empty()) {
+        *why = NoDisplayReason();
+    } else {
+        const char* x11 = Variable("DISPLAY");
+        *why = "no display: " + seatless +
+               (x11 != nullptr ? ", and the X display " + std::string(x11) + " did not answer" : "");
+    }
     return false;
 }
 
@@ -164,7 +179,7 @@ std::string ReasonFor(sdl_host::PresenterKind chosen, const std::string& refusal
     return "no GPU device, so OpenGL could only render in software";
 }
 
-bool StartPresenter(const std::vector<sdl_host::PresenterTry>& tries, std::string* why) {
+[[nodiscard]] bool StartPresenter(const std::vector<sdl_host::PresenterTry>& tries, std::string* why) {
     sdl_host::PictureSetup setup{g_video.pictureWidth, g_video.pictureHeight, sdl_host::Settings().scaling,
                                  sdl_host::Settings().filtering};
     std::string refusals;
@@ -494,12 +509,17 @@ bool OpenDisplay(int width, int height, std::string* why) {
     if (!StartPresenter(tries, why)) return false;
     g_video.pacer = std::make_unique<sdl_host::FlipPacer>(RefreshRate());
     const std::string& flipLog = sdl_host::Settings().flipLogPath;
-    if (!flipLog.empty() && g_video.flipLog == nullptr) {
-        g_video.flipLog = std::fopen(flipLog.c_str(), "a");
-        if (g_video.flipLog == nullptr) host::ReportProblem("cannot write the flip log " + ShownName(flipLog));
+    if (!flipLog.empty() && !g_video.flipLog) {
+        // Written on after the lines of a display opened before; never through a
+        // link, into a FIFO whose reader could hold the first picture, or over /proc.
+        std::string reason;
+        g_video.flipLog = OutputFile::Open(flipLog, Existing::Append, &reason);
+        if (!g_video.flipLog) host::ReportProblem("cannot write the flip log " + ShownName(flipLog) + ": it " + reason);
     }
 
     SDL_SetRelativeMouseMode(SDL_TRUE);
+    // A display opened again starts from still devices, as the first one did.
+    sdl_host::ForgetInput();
     SDL_RaiseWindow(g_video.window);
     return true;
 }
@@ -511,10 +531,9 @@ void Present(const uint16_t* pixels, int width, int height) {
     else
         ShowPaced(pixels);
     g_video.shownPixels = pixels;
-    if (g_video.flipLog != nullptr) {
-        std::fprintf(g_video.flipLog, "%u\n", host::NowMs());
-        std::fflush(g_video.flipLog);
-    }
+    if (g_video.flipLog && !g_video.flipLog.Stopped() && !g_video.flipLog.Write(std::to_string(host::NowMs()) + "\n"))
+        host::ReportProblem("the flip log " + ShownName(g_video.flipLog.Path()) + " could not be written (" +
+                            g_video.flipLog.Failure() + "); it is written no more");
 }
 
 void CloseDisplay() {
@@ -526,8 +545,8 @@ void CloseDisplay() {
     g_video.window = nullptr;
     g_video.fullScreenPending = false;
     g_video.frameDeadlineMs = 0;
-    if (g_video.flipLog != nullptr) std::fclose(g_video.flipLog);
-    g_video.flipLog = nullptr;
+    g_video.flipLog.Close();
+    g_video.flipLog = OutputFile();
 }
 
 }  // namespace host

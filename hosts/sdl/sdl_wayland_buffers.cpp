@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "host.h"
 #include "sdl_picture_scaler.h"
 #include "sdl_presenters.h"
 
@@ -103,7 +104,7 @@ public:
         if (queue_ != nullptr) wl_event_queue_destroy(queue_);
     }
 
-    bool Start(std::string* why) {
+    [[nodiscard]] bool Start(std::string* why) {
         queue_ = wl_display_create_queue(display_);
         // Made through a wrapper on our queue, the registry can't deliver an
         // event on SDL's queue before it is moved.
@@ -164,7 +165,12 @@ private:
             if (buffers_.size() < kMostBuffers) {
                 std::string why;
                 auto made = SharedBuffer::Make(shm_, queue_, outputWidth_, outputHeight_, &why);
-                if (made == nullptr) return nullptr;
+                if (made == nullptr) {
+                    // Said once: every later frame would fail the same way, to a window left black.
+                    if (!bufferFailureSaid_) host::ReportProblem("the picture can't be shown: " + why);
+                    bufferFailureSaid_ = true;
+                    return nullptr;
+                }
                 buffers_.push_back(std::move(made));
                 return buffers_.back().get();
             }
@@ -192,6 +198,7 @@ private:
     std::vector<std::unique_ptr<SharedBuffer>> buffers_;
     int outputWidth_ = 0;
     int outputHeight_ = 0;
+    bool bufferFailureSaid_ = false;
     sdl_host::PictureScaler scaler_;
 };
 

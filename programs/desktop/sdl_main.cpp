@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
     sdl_host::UseSettings(options.settings);
     sdl_host::SetSoundMuted(options.settings.muted);
     sdl_host::EndOnHangUp();
+    TakeFileSizeLimitAsWriteFailure();
     std::string why;
     if (!GameDataFound(&why)) return CannotStart(why);
     OpenedFiles files;

@@ -50,6 +50,7 @@ struct Replay {
     bool started = false;
     int frames = 0;
     bool failed = false;
+    ScreenshotOpening shotOpening;
 };
 
 Replay g_replay;
@@ -74,6 +75,10 @@ bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
             return false;
         }
         std::string value = argv[i + 1];
+        if (value.empty()) {
+            *why = option + " needs a value, not an empty one";
+            return false;
+        }
         long long number = 0;
         if (option == "--script") {
             options->script = value;
@@ -130,7 +135,8 @@ void HoldNextLine() {
 void WriteShot(int frame, const uint16_t* pixels, int width, int height) {
     std::string why;
     std::string path = (std::filesystem::path(g_replay.options.shots) / ScreenshotName(frame)).string();
-    if (!WritePng(path, pixels, width, height, Existing::Replace, &why)) {
+    const ScreenshotOpening& opening = g_replay.shotOpening;
+    if (!WritePng(path, opening.existing, opening.checks, pixels, width, height, &why)) {
         Report(why);
         g_replay.failed = true;
     }
@@ -195,11 +201,12 @@ int main(int argc, char** argv) {
     headless::SetDataDirectories(ProgramDataDirectories(ORVANE_DATA_DIR));
 #endif
     if (!GameDataFound(&why)) return Fail(why, kNotInstalled);
+    TakeFileSizeLimitAsWriteFailure();
     std::unique_ptr<TapePlayer> player;
     SessionFiles files;
     if (!options.script.empty()) {
         // Checked whole first, so that a bad line is refused before anything is written.
-        if (!CheckScriptFile(options.script, &why) || !g_replay.script.Open(options.script, &why)) return Fail(why);
+        if (!g_replay.script.Open(options.script, &why) || !g_replay.script.CheckThrough(&why)) return Fail(why);
         files.inputs.push_back({"--script", options.script});
     } else {
         std::vector<std::string> notes;
@@ -214,6 +221,7 @@ int main(int argc, char** argv) {
     files.force = options.force;
     SessionOutputs outputs;
     if (!OpenSessionOutputs(files, &outputs, &why)) return Fail(why);
+    g_replay.shotOpening = ScreenshotOpeningFor(files, outputs);
 
     SessionWatcher watcher(std::move(outputs), TakeHeadlessSounds, Report);
     seam::SetWatcher(&watcher);

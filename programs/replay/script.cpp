@@ -41,11 +41,10 @@ bool ScriptReader::Next(ScriptLine* line, std::string* error) {
     }
 }
 
-bool CheckScriptFile(const std::string& path, std::string* error) {
-    ScriptReader reader;
-    if (!reader.Open(path, error)) return false;
+bool ScriptReader::CheckThrough(std::string* error) {
     ScriptLine line;
-    while (reader.Next(&line, error)) {
+    while (Next(&line, error)) {
     }
+    file_.Rewind();
     return error->empty();
 }

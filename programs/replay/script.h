@@ -25,13 +25,13 @@ public:
     // The next frame line. False past the last one, with *error empty, or on
     // a bad line with "<name>:<line>: <what is wrong>" in *error.
     bool Next(ScriptLine* line, std::string* error);
+    // Reads the script through to its end, keeping none of it, as a replay
+    // does before it starts, then goes back to its first line in the same open
+    // file: false with the report of the first bad line.
+    bool CheckThrough(std::string* error);
 
 private:
     TextLines file_;
     std::string text_;
     std::vector<std::string> fields_;
 };
-
-// Reads a script through to its end, keeping none of it, as a replay does
-// before it starts: false with the report of the first bad line.
-bool CheckScriptFile(const std::string& path, std::string* error);

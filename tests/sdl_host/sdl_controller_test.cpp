@@ -27,6 +27,11 @@ protected:
         ASSERT_GE(index, 0) << SDL_GetError();
         pad_ = SDL_JoystickOpen(index);
         ASSERT_NE(pad_, nullptr) << SDL_GetError();
+        // Every test starts on song 1, the game's first, whichever song a test before stepped to.
+        uint8_t keyboard[256] = {};
+        keyboard[DIK_1] = 0x80;
+        sdl_host::AddControllerKeys(keyboard);
+        sdl_host::ForgetInput();
         Read();
     }
     void TearDown() override {

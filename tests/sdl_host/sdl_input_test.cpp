@@ -154,6 +154,24 @@ TEST_F(DesktopInputTest, TheSpeedMultipliesTheCountsAndKeepsTheirFractions) {
     }
 }
 
+// A display closed and opened again starts as the first one did: what a slow
+// speed left over of a count before is not added to the first motion after.
+TEST_F(DesktopInputTest, ADisplayOpenedAgainStartsWithoutTheFractionsLeftBefore) {
+    sdl_host::DesktopSettings slow;
+    slow.mouseSpeed = 0.5;
+    Open(slow);
+    PushMotion(1, -1, WindowId());
+    Reading halves = Read();
+    EXPECT_EQ(halves.dx, 0);
+    EXPECT_EQ(halves.dy, 0);
+    Close();
+    Open();
+    PushMotion(-99, 99, WindowId());
+    Reading moved = Read();
+    EXPECT_EQ(moved.dx, -99);
+    EXPECT_EQ(moved.dy, 99);
+}
+
 TEST_F(DesktopInputTest, AnotherWindowsFocusPausesWithTheClockHeldAndTheDevicesKept) {
     Open();
     LPDIRECTINPUT8A input = nullptr;

@@ -40,6 +40,11 @@ void ResetGameState() {
     }
     g_sndExplode = g_sndBomb = g_sndPickup = nullptr;
 
+    // The cursor's display count outlives a game that failed before its shutdown showed the cursor again.
+    int cursorCount = ShowCursor(TRUE);
+    while (cursorCount > 0) cursorCount = ShowCursor(FALSE);
+    while (cursorCount < 0) cursorCount = ShowCursor(TRUE);
+
     headless::Reset();
     headless::ClearSoundLog();
     headless::SetSoundOpenFailure("");

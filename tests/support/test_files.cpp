@@ -8,7 +8,8 @@ std::vector<uint8_t> ReadTestFile(const std::string& path) {
     constexpr uint64_t kLargestTestFile = 64ull * 1024 * 1024;
     std::vector<uint8_t> bytes;
     std::string why;
-    ReadWholeFile(path, kLargestTestFile, &bytes, &why);
+    // A file the test meant to read and could not is the test's own failure, not an empty file.
+    if (!ReadWholeFile(path, kLargestTestFile, &bytes, &why)) ADD_FAILURE() << path << ": " << why;
     return bytes;
 }
 
