@@ -2,12 +2,14 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -334,6 +336,32 @@ TEST_F(MixerIntegration, WithoutASoundFontTheRenderingsPlayAndASongThatCantIsNam
     ListenUntil(capture, kFramesToListen, kAudiblePeak);
     EXPECT_GE(capture.peak, kAudiblePeak);
     player.Close();
+}
+
+// FluidSynth opens a soundfont by name: one that is not a regular file
+// within its bound is refused before it sees it, without waiting on it.
+TEST_F(MixerIntegration, ASoundFontThatIsNotARegularFileWithinItsBoundIsRefusedAtOnce) {
+    fs::create_directory(dir_ / "folder.sf2");
+    mkfifo((dir_ / "fifo.sf2").c_str(), 0600);
+    fs::create_symlink("/dev/zero", dir_ / "zero.sf2");
+    std::ofstream(dir_ / "sparse.sf2").close();
+    fs::resize_file(dir_ / "sparse.sf2", 2ull << 30);
+    WriteBytes(dir_ / "song.sf2", FileText("sounds/heynow.mid"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.sf2", "it is a directory, not a regular file"},
+        {"fifo.sf2", "it is a FIFO, not a regular file"},
+        {"zero.sf2", "it is a device, not a regular file"},
+        {"sparse.sf2", "the file is larger than 1073741824 bytes"},
+        {"song.sf2", "it is not a soundfont"},
+    };
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        SongPlayer player;
+        SoundFontChoice choice;
+        choice.fonts = (dir_ / name).string();
+        EXPECT_FALSE(player.Open(choice, &why));
+        EXPECT_EQ(why, "no soundfont among " + choice.fonts + ": " + reason);
+    }
 }
 
 }  // namespace

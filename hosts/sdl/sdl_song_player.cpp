@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -72,6 +74,49 @@ bool IsSoundFontFile(const std::string& path, std::string* why) {
     return true;
 }
 
+// FluidSynth reads a soundfont through these, from the checked opener's
+// descriptor: the file it reads is the regular file within its bound that was
+// looked at, whatever takes its name meanwhile.
+struct SoundFontReading {
+    DataFile file;
+    uint64_t at = 0;
+};
+
+void* OpenSoundFont(const char* path) {
+    auto reading = std::make_unique<SoundFontReading>();
+    std::string why;
+    if (!reading->file.Open(path, kLargestSoundFont, &why)) return nullptr;
+    return reading.release();
+}
+
+int ReadSoundFont(void* into, fluid_long_long_t count, void* handle) {
+    auto* reading = static_cast<SoundFontReading*>(handle);
+    size_t got = 0;
+    std::string why;
+    if (count < 0 || !reading->file.ReadAt(reading->at, static_cast<uint8_t*>(into), size_t(count), &got, &why) ||
+        got != size_t(count))
+        return FLUID_FAILED;
+    reading->at += got;
+    return FLUID_OK;
+}
+
+int SeekSoundFont(void* handle, fluid_long_long_t offset, int origin) {
+    auto* reading = static_cast<SoundFontReading*>(handle);
+    long long size = static_cast<long long>(reading->file.Size());
+    long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<long long>(reading->at) : size;
+    if (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END) return FLUID_FAILED;
+    if (base + offset < 0 || base + offset > size) return FLUID_FAILED;
+    reading->at = uint64_t(base + offset);
+    return FLUID_OK;
+}
+
+fluid_long_long_t TellSoundFont(void* handle) { return fluid_long_long_t(static_cast<SoundFontReading*>(handle)->at); }
+
+int CloseSoundFont(void* handle) {
+    delete static_cast<SoundFontReading*>(handle);
+    return FLUID_OK;
+}
+
 }  // namespace
 
 SongPlayer::~SongPlayer() { Close(); }
@@ -137,6 +182,13 @@ bool SongPlayer::StartSynthesizer(std::string* why) {
         settings_ = nullptr;
         *why = "FluidSynth could not start a synthesizer";
         return false;
+    }
+    // Tried before FluidSynth's own loader, which opens the file by name.
+    fluid_sfloader_t* loader = new_fluid_defsfloader(settings_);
+    if (loader != nullptr) {
+        fluid_sfloader_set_callbacks(loader, &OpenSoundFont, &ReadSoundFont, &SeekSoundFont, &TellSoundFont,
+                                     &CloseSoundFont);
+        fluid_synth_add_sfloader(synth_, loader);
     }
     fluid_synth_set_gain(synth_, float(GainFor(255)));
     sequencer_ = std::make_unique<MidiSequencer>(synth_, rate_);
