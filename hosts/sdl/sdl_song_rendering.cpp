@@ -125,9 +125,8 @@ bool SongRendering::Open(const std::string& path, const std::string& source, int
     file_.ReadAhead();
     const ov_callbacks callbacks = {&ReadBytes, &SeekBytes, nullptr, &TellBytes};
     int opened = ov_open_callbacks(this, &vorbis_, nullptr, 0, callbacks);
+    // A failed opening clears the decoder itself.
     if (opened != 0) {
-        // What a failed opening leaves is let go of here; the rest it let go of itself.
-        ov_clear(&vorbis_);
         *why = !readFailure_.empty() ? readFailure_ : "not an Ogg Vorbis file";
         return false;
     }
