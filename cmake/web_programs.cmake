@@ -37,8 +37,8 @@ target_link_options(orvane PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/bitmaps@/bitmaps"
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/sounds@/sounds"
-  # The page plays its songs from their renderings in Ogg: the desktop's soundfont and FLAC files stay out.
-  "SHELL:--exclude-file *.sf2" "SHELL:--exclude-file *.sf2.notes" "SHELL:--exclude-file *.flac"
+  # The page plays its songs from renderings of its own: the desktop's soundfont and renderings stay out.
+  "SHELL:--exclude-file *.sf2" "SHELL:--exclude-file *.sf2.notes" "SHELL:--exclude-file *.ogg"
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/icons@/icons")
 add_dependencies(orvane orvane_web_assets)
 
@@ -83,21 +83,23 @@ foreach(file orvane.js orvane.wasm orvane.data)
   list(APPEND page_files "${page_dir}/${file}.gz")
 endforeach()
 
-# The songs as the desktop plays them: the native build's renderings, made
-# with the desktop host's own sequencer and soundfont, encoded to Ogg Vorbis.
-find_program(OGGENC_PROGRAM oggenc REQUIRED)
-file(GLOB ORVANE_SONG_RENDERINGS "${ORVANE_NATIVE_BUILD}/sounds/*.flac")
-if(NOT ORVANE_SONG_RENDERINGS)
-  message(FATAL_ERROR "No song renderings in ${ORVANE_NATIVE_BUILD}/sounds: build the native tree with fluid-soundfont-gm installed first")
+# The songs as the desktop plays them: rendered by the native build's renderer,
+# with the desktop host's own sequencer and soundfont, and encoded once, at a
+# lower quality than the desktop's (the README says why).
+set(song_renderer "${ORVANE_NATIVE_BUILD}/tools/songrender/orvane-song-render")
+set(song_soundfont "${ORVANE_NATIVE_BUILD}/sounds/orvane-gm.sf2")
+if(NOT EXISTS "${song_renderer}" OR NOT EXISTS "${song_soundfont}")
+  message(FATAL_ERROR "No song renderer or soundfont in ${ORVANE_NATIVE_BUILD}: build the native tree with fluid-soundfont-gm installed first")
 endif()
-foreach(rendering ${ORVANE_SONG_RENDERINGS})
-  get_filename_component(name "${rendering}" NAME_WE)
+set(ORVANE_PAGE_SONG_QUALITY 1)
+foreach(name heynow letsroll synthesizer triumph amazoniankiller runawayherehecomes)
   set(ogg "${page_dir}/songs/${name}.ogg")
   add_custom_command(OUTPUT "${ogg}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${page_dir}/songs"
-    COMMAND ${OGGENC_PROGRAM} -Q -q 1 --discard-comments -o "${ogg}" "${rendering}"
-    DEPENDS "${rendering}"
-    COMMENT "Encoding the song ${name}")
+    COMMAND "${song_renderer}" "${song_soundfont}" "${ORVANE_NATIVE_BUILD}/sounds/${name}.mid" "${ogg}"
+            ${ORVANE_PAGE_SONG_QUALITY}
+    DEPENDS "${song_renderer}" "${song_soundfont}" "${ORVANE_NATIVE_BUILD}/sounds/${name}.mid"
+    COMMENT "Rendering the song ${name} for the page")
   list(APPEND page_files "${ogg}")
 endforeach()
 

@@ -2,8 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +25,9 @@ DataFile::~DataFile() {
 }
 
 bool DataFile::Open(const std::string& path, uint64_t maxBytes, std::string* why) {
+    // Opened again, it lets go of the file it had.
+    if (fd_ >= 0) close(fd_);
+    size_ = 0;
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0) {
@@ -53,8 +56,10 @@ bool DataFile::Open(const std::string& path, uint64_t maxBytes, std::string* why
 bool DataFile::ReadAt(uint64_t offset, uint8_t* into, size_t count, size_t* got, std::string* why) {
     // Only the size fstat gave is read: a file that grows meanwhile is cut
     // there, and one that shrinks ends where it ends.
-    if (offset >= size_) count = 0;
-    else if (count > size_ - offset) count = size_t(size_ - offset);
+    if (offset >= size_)
+        count = 0;
+    else if (count > size_ - offset)
+        count = size_t(size_ - offset);
     size_t filled = 0;
     while (filled < count) {
         ssize_t read = pread(fd_, into + filled, count - filled, off_t(offset + filled));
@@ -68,6 +73,10 @@ bool DataFile::ReadAt(uint64_t offset, uint8_t* into, size_t count, size_t* got,
     }
     *got = filled;
     return true;
+}
+
+void DataFile::ReadAhead() const {
+    if (fd_ >= 0) posix_fadvise(fd_, 0, 0, POSIX_FADV_WILLNEED);
 }
 
 bool ReadWholeFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes, std::string* why) {

@@ -25,6 +25,9 @@ public:
     uint64_t Size() const { return size_; }
     // Up to count bytes from offset; fewer only where the file ends.
     [[nodiscard]] bool ReadAt(uint64_t offset, uint8_t* into, size_t count, size_t* got, std::string* why);
+    // Asks the system to read the whole file ahead, for a reader that must
+    // not wait for the disk later.
+    void ReadAhead() const;
 
 private:
     int fd_ = -1;

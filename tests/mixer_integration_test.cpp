@@ -2,18 +2,23 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "made_up_renderings.h"
 #include "midi.h"
+#include "sdl_song_player.h"
+#include "sdl_song_rendering.h"
 #include "sdl_sound.h"
 #include "test_files.h"
 
@@ -122,15 +127,17 @@ void AwaitInstruments(host::SoundOutput& output, Capture& capture, host::SoundId
 
 // The desktop host's mixer on SDL's disk driver, which mixes as fast as it
 // can with no delay, into nowhere, with a capture of what it hands over.
-class MixerIntegration : public ::testing::Test {
+class MixerIntegration : public TestFolderFixture {
 protected:
     void SetUp() override {
+        TestFolderFixture::SetUp();
         ASSERT_TRUE(output->Open(44100, 32, &why)) << why;
         Mix_SetPostMix(&Capture::Measure, &capture);
     }
     void TearDown() override {
         Mix_SetPostMix(nullptr, nullptr);
         output->Close();
+        TestFolderFixture::TearDown();
     }
 
     ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
@@ -217,7 +224,7 @@ TEST_F(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
 // not the ones rendered (a player's own, in the game's place) is synthesised,
 // and the rendering it stands beside is named once.
 TEST_F(MixerIntegration, ASongThatIsNotTheOneRenderedIsSynthesised) {
-    if (!fs::exists("sounds/heynow.flac")) GTEST_SKIP() << "no renderings in " << fs::absolute("sounds");
+    if (!fs::exists("sounds/heynow.ogg")) GTEST_SKIP() << "no renderings in " << fs::absolute("sounds");
     testing::internal::CaptureStderr();
     host::SoundId own = output->LoadSong("sounds/heynow.mid", ReadTestFile("sounds/heynow.mid"), &why);
     std::string ownReports = testing::internal::GetCapturedStderr();
@@ -228,13 +235,133 @@ TEST_F(MixerIntegration, ASongThatIsNotTheOneRenderedIsSynthesised) {
     ASSERT_NE(players, 0u) << why;
     EXPECT_EQ(ownReports, "");
     EXPECT_EQ(playersReports,
-              "orvane: the rendering sounds/heynow.flac is not played (it was made from another song): the song is "
+              "orvane: the rendering sounds/heynow.ogg is not played (it was made from another song): the song is "
               "synthesised\n");
     AwaitInstruments(*output, capture, players);
     capture.Reset();
     output->PlaySong(own, 255);
     ListenUntil(capture, kFramesToListen, kAudiblePeak);
     EXPECT_GE(capture.peak, kAudiblePeak);
+}
+
+// The number of lines in a capture of stderr.
+long Lines(const std::string& reports) { return std::count(reports.begin(), reports.end(), '\n'); }
+
+// A rendering that must not play, in the game's song's place, is named once
+// with its reason, and the song is synthesised from its start: it is heard.
+TEST_F(MixerIntegration, AHostileRenderingIsNamedOnceAndTheSongIsSynthesised) {
+    if (!fs::exists("sounds/heynow.ogg") || !fs::exists("sounds/orvane-gm.sf2"))
+        GTEST_SKIP() << "no renderings in " << fs::absolute("sounds");
+    const std::vector<uint8_t> song = ReadTestFile("sounds/heynow.mid");
+    const std::string source = RenderingSource(song, fs::file_size("sounds/orvane-gm.sf2"));
+    fs::create_directory(dir_ / "hostile");
+    for (const HostileRendering& hostile : HostileRenderings(dir_ / "hostile", "sounds/heynow.ogg", source)) {
+        SCOPED_TRACE(hostile.name);
+        const fs::path folder = dir_ / (std::string("case-") + fs::path(hostile.path).stem().string());
+        fs::create_directory(folder);
+        fs::rename(hostile.path, folder / "heynow.ogg");
+        const std::string path = (folder / "heynow.mid").string();
+        testing::internal::CaptureStderr();
+        host::SoundId id = output->LoadSong(path, song, &why);
+        std::string reports = testing::internal::GetCapturedStderr();
+        ASSERT_NE(id, 0u) << why;
+        EXPECT_EQ(Lines(reports), 1) << reports;
+        EXPECT_NE(reports.find("the rendering " + (folder / "heynow.ogg").string() + " is not played ("),
+                  std::string::npos)
+            << reports;
+        EXPECT_NE(reports.find(hostile.why), std::string::npos) << reports;
+        EXPECT_NE(reports.find("): the song is synthesised"), std::string::npos) << reports;
+        AwaitInstruments(*output, capture, id);
+        output->FreeSong(id);
+    }
+}
+
+// Damage found as the rendering plays silences it there; the damage is named
+// once, and from the song's next start on the synthesizer plays it.
+TEST_F(MixerIntegration, ARenderingDamagedInsideIsNamedOnceAndSynthesisedFromTheNextStart) {
+    if (!fs::exists("sounds/heynow.ogg")) GTEST_SKIP() << "no renderings in " << fs::absolute("sounds");
+    const std::vector<uint8_t> song = ReadTestFile("sounds/heynow.mid");
+    std::string bytes = FileText("sounds/heynow.ogg");
+    // Early in the song, so that little of it plays before.
+    for (size_t i = bytes.size() / 20; i < bytes.size() / 20 + 64; ++i) bytes[i] = char(bytes[i] ^ 0x5a);
+    WriteBytes(dir_ / "heynow.ogg", bytes);
+    const std::string path = (dir_ / "heynow.mid").string();
+    testing::internal::CaptureStderr();
+    host::SoundId id = output->LoadSong(path, song, &why);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(id, 0u) << why;
+    output->PlaySong(id, 255);
+    // Past the damage, about five seconds in: then nothing is heard.
+    capture.Reset();
+    ListenUntil(capture, 10 * 44100);
+    capture.Reset();
+    ListenUntil(capture, 2 * 44100);
+    EXPECT_EQ(capture.peak, 0);
+    testing::internal::CaptureStderr();
+    output->PlaySong(id, 255);
+    std::string reports = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reports, "orvane: the rendering " + (dir_ / "heynow.ogg").string() +
+                           " is damaged (a page of it is damaged): the song is synthesised from its next start\n");
+    capture.Reset();
+    ListenUntil(capture, 20 * 44100, kAudiblePeak);
+    EXPECT_GE(capture.peak, kAudiblePeak) << "the song was not synthesised";
+    testing::internal::CaptureStderr();
+    output->PlaySong(id, 255);
+    output->StopSongs();
+    output->PlaySong(id, 255);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    output->FreeSong(id);
+}
+
+// Where there is no soundfont at all (a package without the game's own part
+// of one, on a system without a General MIDI soundfont), the renderings play
+// still; a song that would be synthesised is refused in one line naming its
+// rendering, and stays silent.
+TEST_F(MixerIntegration, WithoutASoundFontTheRenderingsPlayAndASongThatCantIsNamedOnce) {
+    if (!fs::exists("sounds/heynow.ogg")) GTEST_SKIP() << "no renderings in " << fs::absolute("sounds");
+    SongPlayer player;
+    SoundFontChoice noFont;
+    noFont.rendered = true;
+    ASSERT_TRUE(player.Open(noFont, &why)) << why;
+    std::shared_ptr<const LoadedSong> own =
+        player.Prepare("sounds/heynow.mid", ReadTestFile("sounds/heynow.mid"), &why);
+    ASSERT_TRUE(own) << why;
+    std::string refusal;
+    EXPECT_FALSE(player.Prepare("sounds/heynow.mid", ReadTestFile("sounds/triumph.mid"), &refusal));
+    EXPECT_EQ(refusal,
+              "its rendering sounds/heynow.ogg is not played (it was made from another song), and there is no "
+              "soundfont to synthesise it on (no General MIDI soundfont in /usr/share/sounds/sf2)");
+    capture.Reset();
+    player.Play(own, 255);
+    ListenUntil(capture, kFramesToListen, kAudiblePeak);
+    EXPECT_GE(capture.peak, kAudiblePeak);
+    player.Close();
+}
+
+// FluidSynth opens a soundfont by name: one that is not a regular file
+// within its bound is refused before it sees it, without waiting on it.
+TEST_F(MixerIntegration, ASoundFontThatIsNotARegularFileWithinItsBoundIsRefusedAtOnce) {
+    fs::create_directory(dir_ / "folder.sf2");
+    mkfifo((dir_ / "fifo.sf2").c_str(), 0600);
+    fs::create_symlink("/dev/zero", dir_ / "zero.sf2");
+    std::ofstream(dir_ / "sparse.sf2").close();
+    fs::resize_file(dir_ / "sparse.sf2", 2ull << 30);
+    WriteBytes(dir_ / "song.sf2", FileText("sounds/heynow.mid"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"folder.sf2", "it is a directory, not a regular file"},
+        {"fifo.sf2", "it is a FIFO, not a regular file"},
+        {"zero.sf2", "it is a device, not a regular file"},
+        {"sparse.sf2", "the file is larger than 1073741824 bytes"},
+        {"song.sf2", "it is not a soundfont"},
+    };
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        SongPlayer player;
+        SoundFontChoice choice;
+        choice.fonts = (dir_ / name).string();
+        EXPECT_FALSE(player.Open(choice, &why));
+        EXPECT_EQ(why, "no soundfont among " + choice.fonts + ": " + reason);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -14,6 +17,9 @@
 namespace {
 
 constexpr int kDrumBank = 128;
+// A soundfont file's ceiling: the largest General MIDI soundfonts Debian
+// packages are under 300 MB.
+constexpr uint64_t kLargestSoundFont = 1ull << 30;
 
 double GainFor(int volume) { return kFullVolumeGain * std::clamp(volume, 0, 255) / 255.0; }
 
@@ -49,6 +55,68 @@ std::set<MidiNote> ReadNotes(const std::string& path) {
     return notes;
 }
 
+// Said where a song would be synthesised but can't be.
+const char* const kNoSoundFont =
+    ", and there is no soundfont to synthesise it on (no General MIDI soundfont in /usr/share/sounds/sf2)";
+
+// FluidSynth opens a soundfont by name, where a FIFO would block and a device
+// never end: the checked opener looks at it first.
+bool IsSoundFontFile(const std::string& path, std::string* why) {
+    DataFile file;
+    if (!file.Open(path, kLargestSoundFont, why)) return false;
+    uint8_t header[12];
+    size_t got = 0;
+    if (!file.ReadAt(0, header, sizeof header, &got, why)) return false;
+    if (got < sizeof header || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "sfbk", 4) != 0) {
+        *why = "it is not a soundfont";
+        return false;
+    }
+    return true;
+}
+
+// FluidSynth reads a soundfont through these, from the checked opener's
+// descriptor: the file it reads is the regular file within its bound that was
+// looked at, whatever takes its name meanwhile.
+struct SoundFontReading {
+    DataFile file;
+    uint64_t at = 0;
+};
+
+void* OpenSoundFont(const char* path) {
+    auto reading = std::make_unique<SoundFontReading>();
+    std::string why;
+    if (!reading->file.Open(path, kLargestSoundFont, &why)) return nullptr;
+    return reading.release();
+}
+
+int ReadSoundFont(void* into, fluid_long_long_t count, void* handle) {
+    auto* reading = static_cast<SoundFontReading*>(handle);
+    size_t got = 0;
+    std::string why;
+    if (count < 0 || !reading->file.ReadAt(reading->at, static_cast<uint8_t*>(into), size_t(count), &got, &why) ||
+        got != size_t(count))
+        return FLUID_FAILED;
+    reading->at += got;
+    return FLUID_OK;
+}
+
+int SeekSoundFont(void* handle, fluid_long_long_t offset, int origin) {
+    auto* reading = static_cast<SoundFontReading*>(handle);
+    long long size = static_cast<long long>(reading->file.Size());
+    long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<long long>(reading->at) : size;
+    if (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END) return FLUID_FAILED;
+    if (base + offset < 0 || base + offset > size) return FLUID_FAILED;
+    reading->at = uint64_t(base + offset);
+    return FLUID_OK;
+}
+
+fluid_long_long_t TellSoundFont(void* handle) { return fluid_long_long_t(static_cast<SoundFontReading*>(handle)->at); }
+
+int CloseSoundFont(void* handle) {
+    delete static_cast<SoundFontReading*>(handle);
+    return FLUID_OK;
+}
+
 }  // namespace
 
 SongPlayer::~SongPlayer() { Close(); }
@@ -64,16 +132,27 @@ bool SongPlayer::Open(const SoundFontChoice& choice, std::string* why) {
         return false;
     }
     std::vector<std::string> fonts;
-    for (const std::string& font : SplitPaths(choice.fonts))
-        if (fluid_is_soundfont(font.c_str())) fonts.push_back(font);
-    if (fonts.empty()) {
-        *why = choice.fonts.empty() ? "no soundfont given" : "no soundfont among " + ShownName(choice.fonts);
+    std::string refused;
+    for (const std::string& font : SplitPaths(choice.fonts)) {
+        std::string problem;
+        if (IsSoundFontFile(font, &problem))
+            fonts.push_back(font);
+        else
+            refused += (refused.empty() ? "" : ", ") + ShownName(font) + ": " + problem;
+    }
+    // The game's renderings play without a soundfont; anything else needs one.
+    if (fonts.empty() && !choice.rendered) {
+        *why = choice.fonts.empty() ? "no soundfont given" : "no soundfont among " + refused;
         return false;
     }
+    if (!refused.empty() && !fonts.empty()) host::ReportProblem("a soundfont is passed over (" + refused + ")");
     choice_ = choice;
+    // The renderings were made on the data's own soundfont: when it is there,
+    // they play only if it is the one they name.
     struct stat font {};
-    choice_.rendered = choice.rendered && stat(choice.fonts.c_str(), &font) == 0;
-    renderedFontBytes_ = choice_.rendered ? uint64_t(font.st_size) : 0;
+    renderedOnFont_ =
+        choice.rendered && !choice.notesFile.empty() && !fonts.empty() && stat(fonts.front().c_str(), &font) == 0;
+    renderedFontBytes_ = renderedOnFont_ ? uint64_t(font.st_size) : 0;
     fonts_ = std::move(fonts);
     open_ = true;
     Mix_HookMusic(&SongPlayer::Render, this);
@@ -89,7 +168,8 @@ bool SongPlayer::StartSynthesizer(std::string* why) {
     if (!choice_.notesFile.empty()) {
         notesHeld_ = ReadNotes(choice_.notesFile);
         // A part of a soundfont without its list of notes can't be trusted with any song.
-        if (notesHeld_.empty() && fluid_is_soundfont(choice_.wholeFont.c_str())) fonts_ = {choice_.wholeFont};
+        std::string problem;
+        if (notesHeld_.empty() && IsSoundFontFile(choice_.wholeFont, &problem)) fonts_ = {choice_.wholeFont};
     }
     settings_ = NewSongSynthesizerSettings(rate_);
     if (settings_ == nullptr) {
@@ -102,6 +182,13 @@ bool SongPlayer::StartSynthesizer(std::string* why) {
         settings_ = nullptr;
         *why = "FluidSynth could not start a synthesizer";
         return false;
+    }
+    // Tried before FluidSynth's own loader, which opens the file by name.
+    fluid_sfloader_t* loader = new_fluid_defsfloader(settings_);
+    if (loader != nullptr) {
+        fluid_sfloader_set_callbacks(loader, &OpenSoundFont, &ReadSoundFont, &SeekSoundFont, &TellSoundFont,
+                                     &CloseSoundFont);
+        fluid_synth_add_sfloader(synth_, loader);
     }
     fluid_synth_set_gain(synth_, float(GainFor(255)));
     sequencer_ = std::make_unique<MidiSequencer>(synth_, rate_);
@@ -118,9 +205,11 @@ bool SongPlayer::StartSynthesizer(std::string* why) {
 void SongPlayer::LoadSoundFonts(std::vector<std::string> fonts) {
     std::string refused;
     for (const std::string& font : fonts) {
-        int id = fluid_synth_sfload(synth_, font.c_str(), 1);
+        // Looked at again: it may have been changed since the player opened.
+        std::string problem;
+        int id = IsSoundFontFile(font, &problem) ? fluid_synth_sfload(synth_, font.c_str(), 1) : FLUID_FAILED;
         if (id == FLUID_FAILED)
-            refused += (refused.empty() ? "" : ", ") + font;
+            refused += (refused.empty() ? "" : ", ") + ShownName(font) + (problem.empty() ? "" : " (" + problem + ")");
         else
             soundFontId_ = id;
     }
@@ -159,8 +248,12 @@ void SongPlayer::LoadWhatSongsNeed() {
 
 // Loaded over the part, it gives every preset from then on.
 int SongPlayer::LoadWholeSoundFont() {
-    int id = fluid_synth_sfload(synth_, choice_.wholeFont.c_str(), 1);
-    if (id == FLUID_FAILED) host::ReportProblem("the soundfont " + choice_.wholeFont + " could not be loaded");
+    std::string problem;
+    int id = IsSoundFontFile(choice_.wholeFont, &problem) ? fluid_synth_sfload(synth_, choice_.wholeFont.c_str(), 1)
+                                                          : FLUID_FAILED;
+    if (id == FLUID_FAILED)
+        host::ReportProblem("the soundfont " + ShownName(choice_.wholeFont) + " could not be loaded" +
+                            (problem.empty() ? "" : " (" + problem + ")"));
     return id == FLUID_FAILED ? -1 : id;
 }
 
@@ -195,29 +288,39 @@ void SongPlayer::Close() {
     songPresets_.clear();
     notesHeld_.clear();
     fonts_.clear();
+    synthesizedAfterDamage_.clear();
+    renderedOnFont_ = false;
     choice_ = SoundFontChoice();
     wholeFontWanted_ = wholeFontLoaded_ = loading_ = false;
     soundFontsLoaded_ = false;
     open_ = false;
 }
 
-// The game's own song, unchanged, on the soundfont it was rendered on, plays
-// its rendering; null when there is none to play. A rendering that is there
-// but can't be used is named: the song is then synthesised, at the cost the
+// The game's own song, unchanged, on the soundfont it was rendered on (or on
+// any, when that one is not there), plays its rendering; the song's events
+// come with it, for the synthesizer to go on with should the rendering turn
+// out damaged. Null when there is no rendering to play: one that is there but
+// can't be used is named, and the song is then synthesised, at the cost the
 // renderings are made to save.
 std::shared_ptr<const LoadedSong> SongPlayer::PrepareRendering(const std::string& path,
-                                                               const std::vector<uint8_t>& bytes) {
+                                                               const std::vector<uint8_t>& bytes, std::string* why) {
     std::string renderingPath = RenderingPathFor(path);
     if (access(renderingPath.c_str(), F_OK) != 0) return nullptr;
+    auto song = std::make_shared<LoadedSong>();
+    song->path = path;
+    if (!ParseMidiBytes(bytes, &song->midi, why)) return nullptr;
     auto rendering = std::make_shared<SongRendering>();
-    std::string why;
-    if (!rendering->Open(renderingPath, RenderingSource(bytes, renderedFontBytes_), rate_, &why)) {
-        host::ReportProblem("the rendering " + ShownName(renderingPath) + " is not played (" + why +
+    std::string problem;
+    std::string source = renderedOnFont_ ? RenderingSource(bytes, renderedFontBytes_) : RenderingSongSource(bytes);
+    if (!rendering->Open(renderingPath, source, rate_, &problem)) {
+        if (fonts_.empty()) {
+            *why = "its rendering " + ShownName(renderingPath) + " is not played (" + problem + ")" + kNoSoundFont;
+            return nullptr;
+        }
+        host::ReportProblem("the rendering " + ShownName(renderingPath) + " is not played (" + problem +
                             "): the song is synthesised");
         return nullptr;
     }
-    auto song = std::make_shared<LoadedSong>();
-    song->path = path;
     song->rendering = std::move(rendering);
     return song;
 }
@@ -228,13 +331,26 @@ std::shared_ptr<const LoadedSong> SongPlayer::Prepare(const std::string& path, c
         *why = "no soundfont is loaded";
         return nullptr;
     }
-    if (choice_.rendered)
-        if (std::shared_ptr<const LoadedSong> song = PrepareRendering(path, bytes)) return song;
+    if (choice_.rendered) {
+        why->clear();
+        if (std::shared_ptr<const LoadedSong> song = PrepareRendering(path, bytes, why)) return song;
+        if (!why->empty()) return nullptr;
+    }
     auto song = std::make_shared<LoadedSong>();
     song->path = path;
     if (!ParseMidiBytes(bytes, &song->midi, why)) return nullptr;
-    if (!StartSynthesizer(why)) return nullptr;
-    std::set<MidiNote> notes = NotesStruck(song->midi);
+    if (!PrepareSynthesis(*song, why)) return nullptr;
+    return song;
+}
+
+// The synthesizer started, and the song's instruments on their way to it.
+bool SongPlayer::PrepareSynthesis(const LoadedSong& song, std::string* why) {
+    if (fonts_.empty()) {
+        *why = std::string("it can't be synthesised") + kNoSoundFont;
+        return false;
+    }
+    if (!StartSynthesizer(why)) return false;
+    std::set<MidiNote> notes = NotesStruck(song.midi);
     std::set<std::pair<int, int>> presets = PresetsOf(notes);
     bool lacksNotes =
         !notesHeld_.empty() && !std::includes(notesHeld_.begin(), notesHeld_.end(), notes.begin(), notes.end());
@@ -245,7 +361,7 @@ std::shared_ptr<const LoadedSong> SongPlayer::Prepare(const std::string& path, c
         presetsToPin_.insert(presets.begin(), presets.end());
         if (lacksNotes && !choice_.wholeFont.empty() && !wholeFontWanted_) {
             wholeFontWanted_ = true;
-            host::ReportProblem("the song " + ShownName(path) + " plays notes the game's own soundfont lacks: " +
+            host::ReportProblem("the song " + ShownName(song.path) + " plays notes the game's own soundfont lacks: " +
                                 ShownName(choice_.wholeFont) + " is loaded as well");
         }
         // A loader at work takes these on before it ends; an idle one starts anew.
@@ -257,11 +373,19 @@ std::shared_ptr<const LoadedSong> SongPlayer::Prepare(const std::string& path, c
         soundFontsLoaded_ = false;
         loader_ = std::thread(&SongPlayer::LoadWhatSongsNeed, this);
     }
-    return song;
+    return true;
 }
 
 void SongPlayer::Play(std::shared_ptr<const LoadedSong> song, int volume) {
     if (!open_ || song == nullptr) return;
+    ReportSilencedSong();
+    // A rendering found damaged gives way to the synthesizer from the song's
+    // next start on; its report has named it.
+    if (song->rendering && song->rendering->Damaged() && synthesizedAfterDamage_.insert(song.get()).second) {
+        std::string why;
+        if (!PrepareSynthesis(*song, &why) && !fonts_.empty())
+            host::ReportProblem("the song " + ShownName(song->path) + " " + why + ": it stays silent");
+    }
     Request request = asked_;
     request.song = std::move(song);
     request.volume = volume;
@@ -298,7 +422,13 @@ void SongPlayer::ReportSilencedSong() {
         silenced = std::move(silenced_);
         silenced_ = Silenced();
     }
-    if (silenced.song)
+    if (!silenced.song) return;
+    if (silenced.song->rendering && silenced.song->rendering->Damaged())
+        host::ReportProblem("the rendering " + ShownName(RenderingPathFor(silenced.song->path)) + " is damaged (" +
+                            silenced.why + "): " +
+                            (fonts_.empty() ? "there is no soundfont to synthesise the song on, it stays silent"
+                                            : "the song is synthesised from its next start"));
+    else
         host::ReportProblem("the song " + ShownName(silenced.song->path) + " " + silenced.why + ": it stays silent");
 }
 
@@ -312,7 +442,7 @@ void SongPlayer::Render(void* self, Uint8* stream, int bytes) {
     // The mixer hands over silence; the song goes onto its first two channels.
     auto* frames = reinterpret_cast<int16_t*>(stream);
     int count = bytes / int(sizeof(int16_t)) / player->outputChannels_;
-    if (request.song && request.song->rendering)
+    if (request.song && request.song->rendering && !request.song->rendering->Damaged())
         player->RenderRendering(request, frames, count);
     else
         player->RenderSynthesized(request, frames, count);
@@ -327,8 +457,9 @@ void SongPlayer::RenderRendering(const Request& request, int16_t* frames, int co
     if (!playingRendering_) return;
     if (!playingRendering_->Render(frames, count, outputChannels_, request.volume)) {
         std::lock_guard<std::mutex> lock(silencedLock_);
-        silenced_ = {request.song, "has a damaged rendering (" + playingRendering_->Damage() + ")"};
+        silenced_ = {request.song, playingRendering_->Damage()};
         playingRendering_.reset();
+        silentUntilNextStart_ = true;
     }
 }
 
@@ -338,6 +469,7 @@ void SongPlayer::RenderSynthesized(const Request& request, int16_t* frames, int 
     if (!soundFontsLoaded_) return;
     MidiSequencer& sequencer = *sequencer_;
     if (request.serial != doneSerial_) {
+        silentUntilNextStart_ = false;
         if (request.song)
             sequencer.Start(request.song);
         else
@@ -348,6 +480,7 @@ void SongPlayer::RenderSynthesized(const Request& request, int16_t* frames, int 
         fluid_synth_set_gain(synth_, float(GainFor(request.volume)));
         doneVolume_ = request.volume;
     }
+    if (silentUntilNextStart_) return;
     sequencer.Render(frames, count, outputChannels_);
     if (std::shared_ptr<const LoadedSong> song = sequencer.TakeSongWithoutProgress()) {
         std::lock_guard<std::mutex> lock(silencedLock_);

@@ -30,8 +30,8 @@ struct SoundFontChoice {
     std::string fonts;      // paths separated by ':' or ';'
     std::string notesFile;  // the notes `fonts` holds, when it is only a part of a soundfont
     std::string wholeFont;  // what to load as well for a song that strikes other notes
-    // The data's own soundfont, which the game's songs were rendered on: only
-    // then are their renderings played.
+    // No soundfont of the player's: the game's songs play their renderings,
+    // and `fonts` (which may be empty) is only for songs synthesised.
     bool rendered = false;
 };
 
@@ -81,7 +81,9 @@ private:
     static void Render(void* self, Uint8* stream, int bytes);
     void RenderSynthesized(const Request& request, int16_t* frames, int count);
     void RenderRendering(const Request& request, int16_t* frames, int count);
-    std::shared_ptr<const LoadedSong> PrepareRendering(const std::string& path, const std::vector<uint8_t>& bytes);
+    std::shared_ptr<const LoadedSong> PrepareRendering(const std::string& path, const std::vector<uint8_t>& bytes,
+                                                       std::string* why);
+    bool PrepareSynthesis(const LoadedSong& song, std::string* why);
     bool StartSynthesizer(std::string* why);
     void LoadSoundFonts(std::vector<std::string> fonts);
     void LoadWhatSongsNeed();
@@ -93,7 +95,11 @@ private:
     bool open_ = false;
     SoundFontChoice choice_;
     std::vector<std::string> fonts_;
+    // Whether the renderings' soundfont is there, and its size.
+    bool renderedOnFont_ = false;
     uint64_t renderedFontBytes_ = 0;
+    // The songs whose renderings were found damaged and that the synthesizer took over.
+    std::set<const LoadedSong*> synthesizedAfterDamage_;
     int rate_ = 0;
     int outputChannels_ = 0;
 
@@ -126,6 +132,8 @@ private:
     uint64_t doneSerial_ = 0;
     int doneVolume_ = -1;
     std::shared_ptr<SongRendering> playingRendering_;
+    // The rendering that played was found damaged: silence until the next start.
+    bool silentUntilNextStart_ = false;
     std::mutex silencedLock_;
     Silenced silenced_;
 };

@@ -1,20 +1,19 @@
 #include "sdl_song_rendering.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
+
+#include "text_fields.h"
 
 namespace {
 
 // Decoding steps that may pass without a frame: the end of the stream, the
-// seek back to the loop's start, and the frame found there.
+// seek back to the loop's start, and the block found there.
 constexpr int kStepsWithoutSound = 4;
+// Bytes decoded at a time: 1024 stereo frames.
+constexpr size_t kBlockBytes = 4096;
 
 // 64-bit FNV-1a: a song changed by a player gives another source, which is
 // all it must do; nothing here is kept secret or trusted.
@@ -24,147 +23,217 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
     return hash;
 }
 
-// The value of a NAME=value comment, or nothing when the name differs.
-bool CommentValue(const FLAC__StreamMetadata_VorbisComment_Entry& entry, const char* name, std::string* value) {
-    std::string_view text(reinterpret_cast<const char*>(entry.entry), entry.length);
-    size_t length = std::strlen(name);
-    if (text.size() <= length || text[length] != '=' || text.compare(0, length, name) != 0) return false;
-    *value = std::string(text.substr(length + 1));
+const char* kSoundFontPart = ", soundfont ";
+
+// A source without its soundfont takes a rendering made on any.
+bool SourceMatches(const std::string& named, const std::string& wanted) {
+    if (named == wanted) return true;
+    return wanted.find(kSoundFontPart) == std::string::npos && named.rfind(wanted + kSoundFontPart, 0) == 0;
+}
+
+// The value of the first NAME=value comment of the stream's first link, or
+// nothing.
+bool CommentValue(OggVorbis_File* vorbis, const char* name, std::string* value) {
+    vorbis_comment* comments = ov_comment(vorbis, 0);
+    if (comments == nullptr) return false;
+    char* found = vorbis_comment_query(comments, name, 0);
+    if (found == nullptr) return false;
+    *value = found;
+    return true;
+}
+
+// Reads a tag's frame number within low..high; false names what is wrong.
+bool FrameTag(OggVorbis_File* vorbis, const char* name, long long low, long long high, uint64_t* frame,
+              std::string* why) {
+    std::string text;
+    long long value = 0;
+    if (!CommentValue(vorbis, name, &text)) {
+        *why = std::string("it does not carry its ") + name;
+        return false;
+    }
+    if (!ParseInteger(text, false, 10, low, high, &value)) {
+        *why = std::string("its ") + name + " " + QuoteField(text) + " is not a frame of it";
+        return false;
+    }
+    *frame = uint64_t(value);
     return true;
 }
 
 }  // namespace
 
-std::string RenderingSource(const std::vector<uint8_t>& songBytes, uint64_t soundFontBytes) {
-    char text[96];
-    std::snprintf(text, sizeof text, "song %zu %016llx, soundfont %llu", songBytes.size(),
-                  static_cast<unsigned long long>(Fnv1a(songBytes)), static_cast<unsigned long long>(soundFontBytes));
+std::string RenderingSongSource(const std::vector<uint8_t>& songBytes) {
+    char text[64];
+    std::snprintf(text, sizeof text, "song %zu %016llx", songBytes.size(),
+                  static_cast<unsigned long long>(Fnv1a(songBytes)));
     return text;
+}
+
+std::string RenderingSource(const std::vector<uint8_t>& songBytes, uint64_t soundFontBytes) {
+    return RenderingSongSource(songBytes) + kSoundFontPart + std::to_string(soundFontBytes);
 }
 
 std::string RenderingPathFor(const std::string& songPath) {
     size_t dot = songPath.find_last_of('.');
     size_t slash = songPath.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return songPath + ".flac";
-    return songPath.substr(0, dot) + ".flac";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return songPath + ".ogg";
+    return songPath.substr(0, dot) + ".ogg";
 }
 
 SongRendering::~SongRendering() { Close(); }
 
 void SongRendering::Close() {
-    if (decoder_ != nullptr) {
-        FLAC__stream_decoder_finish(decoder_);
-        FLAC__stream_decoder_delete(decoder_);
-    }
-    decoder_ = nullptr;
+    if (vorbisOpen_) ov_clear(&vorbis_);
+    vorbisOpen_ = false;
 }
+
+// The decoder reads the checked file, and only it, by offset.
+size_t SongRendering::ReadBytes(void* into, size_t size, size_t count, void* self) {
+    auto* rendering = static_cast<SongRendering*>(self);
+    size_t got = 0;
+    if (size == 0 || count == 0) return 0;
+    if (!rendering->file_.ReadAt(rendering->fileAt_, static_cast<uint8_t*>(into), size * count, &got,
+                                 &rendering->readFailure_)) {
+        errno = EIO;
+        return 0;
+    }
+    rendering->fileAt_ += got;
+    return got / size;
+}
+
+int SongRendering::SeekBytes(void* self, ogg_int64_t offset, int whence) {
+    auto* rendering = static_cast<SongRendering*>(self);
+    int64_t base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? int64_t(rendering->fileAt_)
+                   : whence == SEEK_END ? int64_t(rendering->file_.Size())
+                                        : -1;
+    if (base < 0 || offset < -base || base + offset > int64_t(rendering->file_.Size())) return -1;
+    rendering->fileAt_ = uint64_t(base + offset);
+    return 0;
+}
+
+long SongRendering::TellBytes(void* self) { return long(static_cast<SongRendering*>(self)->fileAt_); }
 
 bool SongRendering::Open(const std::string& path, const std::string& source, int sampleRate, std::string* why) {
     Close();
-    int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
+    damage_.clear();
+    damaged_ = false;
+    readFailure_.clear();
+    fileAt_ = 0;
+    if (!file_.Open(path, kLargestRendering, why)) return false;
     // Read ahead while the game loads, so that no buffer of the mixer's
     // waits for the disk when the song starts.
-    posix_fadvise(file, 0, 0, POSIX_FADV_WILLNEED);
-    close(file);
-    decoder_ = FLAC__stream_decoder_new();
-    if (decoder_ == nullptr) {
-        *why = "no memory for a FLAC decoder";
+    file_.ReadAhead();
+    const ov_callbacks callbacks = {&ReadBytes, &SeekBytes, nullptr, &TellBytes};
+    int opened = ov_open_callbacks(this, &vorbis_, nullptr, 0, callbacks);
+    // A failed opening clears the decoder itself.
+    if (opened != 0) {
+        *why = !readFailure_.empty() ? readFailure_ : "not an Ogg Vorbis file";
         return false;
     }
-    FLAC__stream_decoder_set_metadata_respond(decoder_, FLAC__METADATA_TYPE_VORBIS_COMMENT);
-    if (FLAC__stream_decoder_init_file(decoder_, path.c_str(), &TakeFrame, &TakeMetadata, &TakeError, this) !=
-        FLAC__STREAM_DECODER_INIT_STATUS_OK) {
-        Close();
-        *why = "it could not be opened for decoding";
-        return false;
-    }
-    source_.clear();
-    damage_.clear();
-    totalFrames_ = 0;
-    loopStart_ = 0;
-    if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder_) || !damage_.empty() || totalFrames_ == 0) {
-        *why = "not a FLAC file with its length";
+    vorbisOpen_ = true;
+    sampleRate_ = sampleRate;
+    if (!CheckStream(source, why)) {
         Close();
         return false;
     }
-    const char* problem = nullptr;
-    if (source_ != source)
-        problem = source_.empty() ? "it does not name the song it was made from" : "it was made from another song";
-    else if (channels_ != 2 || bitsPerSample_ != 16)
-        problem = "it is not 16-bit stereo";
-    else if (int(sampleRate_) != sampleRate)
-        problem = "it was made at another sample rate";
-    else if (loopStart_ >= totalFrames_)
-        problem = "its loop starts past its end";
-    if (problem != nullptr) {
-        *why = problem;
-        Close();
-        return false;
-    }
-    pending_.clear();
-    pendingAt_ = 0;
+    pending_.assign(kBlockBytes / sizeof(int16_t), 0);
+    pendingSize_ = pendingAt_ = 0;
+    decodedTo_ = 0;
     return true;
 }
 
-void SongRendering::TakeMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* self) {
-    auto* rendering = static_cast<SongRendering*>(self);
-    if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO) {
-        const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
-        rendering->totalFrames_ = info.total_samples;
-        rendering->sampleRate_ = info.sample_rate;
-        rendering->channels_ = info.channels;
-        rendering->bitsPerSample_ = info.bits_per_sample;
-    } else if (metadata->type == FLAC__METADATA_TYPE_VORBIS_COMMENT) {
-        const FLAC__StreamMetadata_VorbisComment& comments = metadata->data.vorbis_comment;
-        std::string value;
-        for (FLAC__uint32 i = 0; i < comments.num_comments; ++i) {
-            if (CommentValue(comments.comments[i], kRenderingSourceTag, &value)) rendering->source_ = value;
-            if (CommentValue(comments.comments[i], kRenderingLoopStartTag, &value))
-                rendering->loopStart_ = std::strtoull(value.c_str(), nullptr, 10);
+// What the whole stream must be before a block of it plays: every link of
+// the chain in stereo at the output's rate, made from the song, as long as
+// it says (a file cut short ends early), with its loop inside it.
+bool SongRendering::CheckStream(const std::string& source, std::string* why) {
+    if (!ov_seekable(&vorbis_)) {
+        *why = "its length can't be found";
+        return false;
+    }
+    for (long link = 0; link < ov_streams(&vorbis_); ++link) {
+        const vorbis_info* info = ov_info(&vorbis_, int(link));
+        if (info == nullptr || info->channels != 2) {
+            *why = link == 0 ? "it is not stereo" : "a later part of it is not stereo";
+            return false;
+        }
+        if (info->rate != sampleRate_) {
+            *why = link == 0 ? "it was made at another sample rate" : "a later part of it has another sample rate";
+            return false;
         }
     }
+    std::string named;
+    if (!CommentValue(&vorbis_, kRenderingSourceTag, &named)) {
+        *why = "it does not name the song it was made from";
+        return false;
+    }
+    if (!SourceMatches(named, source)) {
+        *why = "it was made from another song";
+        return false;
+    }
+    ogg_int64_t total = ov_pcm_total(&vorbis_, -1);
+    if (!FrameTag(&vorbis_, kRenderingLengthTag, 1, 1ll << 40, &totalFrames_, why)) return false;
+    if (total < 0 || uint64_t(total) != totalFrames_) {
+        *why = "it holds " + std::to_string(std::max<ogg_int64_t>(total, 0)) + " frames, not the " +
+               std::to_string(totalFrames_) + " it says";
+        return false;
+    }
+    return FrameTag(&vorbis_, kRenderingLoopStartTag, 0, total - 1, &loopStart_, why);
 }
 
-void SongRendering::TakeError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status, void* self) {
-    auto* rendering = static_cast<SongRendering*>(self);
-    if (!rendering->damage_.empty()) return;
-    switch (status) {
-        case FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH:
-            rendering->damage_ = "a frame fails its checksum";
-            break;
-        case FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER: rendering->damage_ = "a frame's header is damaged"; break;
-        default: rendering->damage_ = "its frames are not where they belong"; break;
-    }
+void SongRendering::SetDamage(const std::string& why) {
+    if (damage_.empty()) damage_ = why;
+    damaged_ = true;
 }
 
-FLAC__StreamDecoderWriteStatus SongRendering::TakeFrame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
-                                                        const FLAC__int32* const buffer[], void* self) {
-    auto* rendering = static_cast<SongRendering*>(self);
-    unsigned count = frame->header.blocksize;
-    std::vector<int16_t>& pending = rendering->pending_;
-    pending.resize(size_t(count) * 2);
-    for (unsigned i = 0; i < count; ++i) {
-        pending[2 * i] = static_cast<int16_t>(buffer[0][i]);
-        pending[2 * i + 1] = static_cast<int16_t>(buffer[1][i]);
+// One block into pending_, checked against the stream's start; at the end
+// of the stream, nothing.
+bool SongRendering::DecodeBlock() {
+    pendingSize_ = pendingAt_ = 0;
+    int link = 0;
+    long got = ov_read(&vorbis_, reinterpret_cast<char*>(pending_.data()), int(kBlockBytes), 0, 2, 1, &link);
+    if (got == OV_HOLE) {
+        SetDamage(!readFailure_.empty() ? readFailure_ : "a page of it is damaged");
+        return false;
     }
-    rendering->pendingAt_ = 0;
-    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    if (got < 0) {
+        SetDamage(!readFailure_.empty() ? readFailure_ : "a block of it can't be decoded");
+        return false;
+    }
+    if (got == 0) {
+        if (decodedTo_ != totalFrames_) {
+            SetDamage(!readFailure_.empty() ? readFailure_ : "it ends before its length");
+            return false;
+        }
+        return true;
+    }
+    // A chain's later link may say other channels or another rate than the
+    // first: its blocks would be read as what they are not.
+    const vorbis_info* info = ov_info(&vorbis_, link);
+    if (info == nullptr || info->channels != 2 || info->rate != sampleRate_ || got % 4 != 0) {
+        SetDamage("a block of it is not stereo at its rate");
+        return false;
+    }
+    pendingSize_ = size_t(got) / sizeof(int16_t);
+    decodedTo_ += uint64_t(got) / 4;
+    if (decodedTo_ > totalFrames_) {
+        SetDamage("it runs past its length");
+        return false;
+    }
+    return true;
 }
 
 bool SongRendering::SeekTo(uint64_t frame) {
-    pending_.clear();
-    pendingAt_ = 0;
-    if (FLAC__stream_decoder_seek_absolute(decoder_, frame)) return true;
-    if (damage_.empty()) damage_ = "it could not go back to its start";
+    pendingSize_ = pendingAt_ = 0;
+    if (ov_pcm_seek(&vorbis_, ogg_int64_t(frame)) == 0) {
+        decodedTo_ = frame;
+        return true;
+    }
+    SetDamage(!readFailure_.empty() ? readFailure_ : "it could not go back to its start");
     return false;
 }
 
 void SongRendering::Restart() {
-    if (decoder_ != nullptr && damage_.empty()) SeekTo(0);
+    if (vorbisOpen_ && !damaged_) SeekTo(0);
 }
 
 bool SongRendering::Render(int16_t* frames, int count, int channels, int volume) {
@@ -172,25 +241,22 @@ bool SongRendering::Render(int16_t* frames, int count, int channels, int volume)
     const int32_t factor = (std::clamp(volume, 0, 255) * 65536 + 127) / 255;
     int done = 0;
     int stepsWithoutSound = 0;
-    while (done < count && decoder_ != nullptr && damage_.empty()) {
-        if (pendingAt_ == pending_.size()) {
-            // A file cut short after its header would loop for good on nothing.
+    while (done < count && vorbisOpen_ && !damaged_) {
+        if (pendingAt_ == pendingSize_) {
+            // A stream that gives no frames would loop for good on nothing.
             if (++stepsWithoutSound > kStepsWithoutSound) {
-                damage_ = "it holds no sound where its header says";
+                SetDamage("it holds no sound where its header says");
                 break;
             }
-            if (FLAC__stream_decoder_get_state(decoder_) == FLAC__STREAM_DECODER_END_OF_STREAM) {
+            if (decodedTo_ == totalFrames_) {
                 if (!SeekTo(loopStart_)) break;
                 continue;
             }
-            pending_.clear();
-            pendingAt_ = 0;
-            if (!FLAC__stream_decoder_process_single(decoder_) && damage_.empty())
-                damage_ = FLAC__stream_decoder_get_resolved_state_string(decoder_);
+            if (!DecodeBlock()) break;
             continue;
         }
         stepsWithoutSound = 0;
-        size_t take = std::min(size_t(count - done), (pending_.size() - pendingAt_) / 2);
+        size_t take = std::min(size_t(count - done), (pendingSize_ - pendingAt_) / 2);
         int16_t* out = frames + long(done) * channels;
         const int16_t* in = pending_.data() + pendingAt_;
         for (size_t i = 0; i < take; ++i, out += channels, in += 2) {
@@ -201,5 +267,5 @@ bool SongRendering::Render(int16_t* frames, int count, int channels, int volume)
         done += int(take);
     }
     for (int16_t* out = frames + long(done) * channels; done < count; ++done, out += channels) out[0] = out[1] = 0;
-    return damage_.empty();
+    return !damaged_;
 }

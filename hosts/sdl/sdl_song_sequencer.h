@@ -27,8 +27,9 @@ constexpr double kFullVolumeGain = 0.3;
 // FluidSynth renders and runs its timers in blocks of this many frames.
 constexpr int kSynthBlockFrames = 64;
 
-// A song ready to play, with the file it came from for reports: either its
-// events, for the synthesizer, or the rendering made of it.
+// A song ready to play, with the file it came from for reports: its events,
+// for the synthesizer, and the rendering made of it when there is one to
+// play, which the synthesizer stands in for should it turn out damaged.
 struct LoadedSong {
     std::string path;
     MidiSong midi;

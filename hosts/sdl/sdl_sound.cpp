@@ -62,10 +62,11 @@ std::string FindGeneralMidiSoundFont() {
     return std::string();
 }
 
-// The player's own soundfonts win; then the part of the General MIDI
+// The player's own soundfonts win; otherwise the game's songs play their
+// renderings, and a song synthesised plays on the part of the General MIDI
 // soundfont that the game's songs play, written at build time, with the
-// whole one for a song it lacks notes for, and the game's songs rendered on
-// it; then the whole one.
+// whole one for a song it lacks notes for; without that part (a package may
+// leave it out), on the whole one; without either, it can't be synthesised.
 SoundFontChoice ChooseSoundFonts() {
     const std::string& playerFonts = sdl_host::Settings().soundFonts;
     if (!playerFonts.empty()) return {playerFonts, "", "", false};
@@ -73,7 +74,7 @@ SoundFontChoice ChooseSoundFonts() {
     std::string own = ResolveDataPath("sounds\\orvane-gm.sf2");
     std::string notes = own.empty() ? "" : ResolveDataPath("sounds\\orvane-gm.sf2.notes");
     if (!notes.empty()) return {own, notes, whole, true};
-    return {whole, "", "", false};
+    return {whole, "", "", true};
 }
 
 [[nodiscard]] bool StartMixer(int mixRate, std::string* why) {
@@ -116,13 +117,8 @@ public:
         }
         channelCount_ = channels;
         Mix_SetPostMix(SilenceWhenMuted, nullptr);
-        SoundFontChoice fonts = ChooseSoundFonts();
         std::string songProblem;
-        if (fonts.fonts.empty())
-            host::ReportProblem(
-                "no General MIDI soundfont in /usr/share/sounds/sf2 and SDL_SOUNDFONTS is not set: "
-                "the songs will not load (install fluid-soundfont-gm)");
-        else if (!songs_.Open(fonts, &songProblem))
+        if (!songs_.Open(ChooseSoundFonts(), &songProblem))
             host::ReportProblem("the songs will not load: " + songProblem);
         return true;
     }

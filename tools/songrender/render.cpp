@@ -1,23 +1,24 @@
 // Renders one of the game's songs once, as the desktop host would play it
 // from its start until it first loops: the same sequencer, synthesizer
-// settings, soundfont and gain, into a FLAC file that names the song's bytes
-// and the soundfont it was made from, and the frame its loop goes back to.
+// settings, soundfont and gain, encoded straight to Ogg Vorbis at QUALITY
+// (Vorbis's -1 to 10), in a file that names the song's bytes and the
+// soundfont it was made from, its length and the frame its loop goes back to.
 //
-//   orvane-song-render SOUNDFONT.sf2 SONG.mid OUT.flac
-#include <FLAC/metadata.h>
-#include <FLAC/stream_encoder.h>
+//   orvane-song-render SOUNDFONT.sf2 SONG.mid OUT.ogg QUALITY
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "output_file.h"
 #include "sdl_song_rendering.h"
 #include "sdl_song_sequencer.h"
 #include "sound_files.h"
+#include "text_fields.h"
+#include "vorbis_encoding.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ namespace {
 constexpr int kSampleRate = 44100;
 // A song longer than this is a song made to never loop.
 constexpr long kLongestSong = 30L * 60 * kSampleRate;
+// The stream's serial number.
+constexpr int kRenderingSerial = 0x6f72766e;
 
 [[noreturn]] void Fail(const std::string& why) {
     std::fprintf(stderr, "orvane-song-render: %s\n", why.c_str());
@@ -55,55 +58,32 @@ std::vector<int16_t> RenderUntilItLoops(const char* soundFont, std::shared_ptr<c
     return frames;
 }
 
-void WriteFlac(const std::string& path, const std::vector<int16_t>& frames, const std::string& source) {
-    FLAC__StreamEncoder* encoder = FLAC__stream_encoder_new();
-    if (encoder == nullptr) Fail("no memory for a FLAC encoder");
-    FLAC__stream_encoder_set_channels(encoder, 2);
-    FLAC__stream_encoder_set_bits_per_sample(encoder, 16);
-    FLAC__stream_encoder_set_sample_rate(encoder, kSampleRate);
-    FLAC__stream_encoder_set_compression_level(encoder, 8);
-    FLAC__stream_encoder_set_total_samples_estimate(encoder, frames.size() / 2);
+void WriteRendering(const std::string& path, const std::vector<int16_t>& frames, const std::string& source,
+                    float quality) {
     // A song started over after the first block, which a fresh start spends
     // in silence before its first events sound, as the live player does.
-    const std::string loopStart = std::to_string(kSynthBlockFrames);
-    FLAC__StreamMetadata* comments = FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT);
-    FLAC__StreamMetadata* seekTable = FLAC__metadata_object_new(FLAC__METADATA_TYPE_SEEKTABLE);
-    FLAC__StreamMetadata_VorbisComment_Entry entry;
-    bool tagged = comments != nullptr && seekTable != nullptr;
-    for (const auto& [name, value] : {std::pair{kRenderingSourceTag, source}, {kRenderingLoopStartTag, loopStart}})
-        tagged = tagged &&
-                 FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name, value.c_str()) &&
-                 FLAC__metadata_object_vorbiscomment_append_comment(comments, entry, false);
-    // A point every ten seconds keeps the seek to the loop's start short.
-    tagged = tagged &&
-             FLAC__metadata_object_seektable_template_append_spaced_points(
-                 seekTable, 1 + frames.size() / 2 / (10 * kSampleRate), frames.size() / 2) &&
-             FLAC__metadata_object_seektable_template_sort(seekTable, true);
-    FLAC__StreamMetadata* metadata[] = {comments, seekTable};
-    if (!tagged || !FLAC__stream_encoder_set_metadata(encoder, metadata, 2)) Fail("no memory for the file's tags");
+    const VorbisTags tags = {{kRenderingSourceTag, source},
+                             {kRenderingLengthTag, std::to_string(frames.size() / 2)},
+                             {kRenderingLoopStartTag, std::to_string(kSynthBlockFrames)}};
+    std::string bytes;
+    std::string why;
+    // The serial number is fixed, so that the same song gives the same bytes.
+    if (!EncodeVorbis(frames, 2, kSampleRate, quality, tags, kRenderingSerial, &bytes, &why)) Fail(why);
     std::string partial = path + ".part";
-    if (FLAC__stream_encoder_init_file(encoder, partial.c_str(), nullptr, nullptr) !=
-        FLAC__STREAM_ENCODER_INIT_STATUS_OK)
-        Fail(partial + " could not be written");
-    std::vector<FLAC__int32> block;
-    for (size_t at = 0; at < frames.size();) {
-        size_t take = std::min<size_t>(frames.size() - at, 2 * 4096);
-        block.assign(frames.begin() + long(at), frames.begin() + long(at + take));
-        if (!FLAC__stream_encoder_process_interleaved(encoder, block.data(), unsigned(take / 2)))
-            Fail(partial + ": " + FLAC__stream_encoder_get_resolved_state_string(encoder));
-        at += take;
-    }
-    if (!FLAC__stream_encoder_finish(encoder)) Fail(partial + " could not be finished");
-    FLAC__stream_encoder_delete(encoder);
-    FLAC__metadata_object_delete(comments);
-    FLAC__metadata_object_delete(seekTable);
-    if (std::rename(partial.c_str(), path.c_str()) != 0) Fail(path + " could not be put in place");
+    OutputFile file = OutputFile::Open(partial, Existing::Replace, &why);
+    if (!file) Fail(ShownName(partial) + ": " + why);
+    if (!file.Write(bytes) || !file.Close()) Fail(ShownName(partial) + ": " + file.Failure());
+    if (std::rename(partial.c_str(), path.c_str()) != 0) Fail(ShownName(path) + " could not be put in place");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) Fail("usage: orvane-song-render SOUNDFONT.sf2 SONG.mid OUT.flac");
+    if (argc != 5) Fail("usage: orvane-song-render SOUNDFONT.sf2 SONG.mid OUT.ogg QUALITY");
+    char* end = nullptr;
+    float quality = std::strtof(argv[4], &end);
+    if (end == argv[4] || *end != '\0' || !(quality >= -1 && quality <= 10))
+        Fail("the quality " + QuoteField(argv[4]) + " is not a number from -1 to 10");
     auto song = std::make_shared<LoadedSong>();
     song->path = argv[2];
     std::vector<uint8_t> bytes;
@@ -113,6 +93,6 @@ int main(int argc, char** argv) {
     struct stat font {};
     if (stat(argv[1], &font) != 0) Fail(std::string(argv[1]) + " is not there");
     std::vector<int16_t> frames = RenderUntilItLoops(argv[1], song);
-    WriteFlac(argv[3], frames, RenderingSource(bytes, uint64_t(font.st_size)));
+    WriteRendering(argv[3], frames, RenderingSource(bytes, uint64_t(font.st_size)), quality);
     return 0;
 }
