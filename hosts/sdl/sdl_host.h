@@ -31,6 +31,9 @@ void EndOnHangUp();
 void StartInput();
 // A close request from the desktop waits to be taken.
 bool ClosePending();
+// The game's window is new: its title comes first, until the game first
+// reads the keyboard.
+void StartTitle();
 
 // Shows the picture last presented, dimmed and marked as paused; for a game
 // whose frames are held.

@@ -443,6 +443,7 @@ void CreateMainWindow(const char* caption, int width, int height, const IconImag
         g_video.iconHeight = icon->height;
     }
     g_video.windowWanted = true;
+    sdl_host::StartTitle();
 }
 
 void DestroyMainWindow() {

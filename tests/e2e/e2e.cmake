@@ -22,6 +22,9 @@ orvane_window_test(host_keys host-keys-test 90 $<TARGET_FILE:orvane>)
 # Ctrl-C and SIGTERM during the title slides end the game at once.
 orvane_window_test(title_close title-close-test 60 $<TARGET_FILE:orvane>)
 
+# Clicks and keys shorter than a frame count once each; Escape ends the title.
+orvane_window_test(instant_presses instant-presses-test 120 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
+
 # A start-up that fails on an 8-bit display: the Error! box, and every signal ending it.
 orvane_window_test(error_box error-box-test 60 $<TARGET_FILE:orvane>)
 
