@@ -131,11 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"volumes from the file, the command line over one", {"--music-volume", "100"},
                  "music-volume = 20\neffects-volume = 30", {},
                  [](DesktopSettings& s) { s.effectsVolume = 30; }},
-        GoodCase{"--playback-speed 4", {"--playback-speed", "4"}, "", {},
-                 [](DesktopSettings& s) { s.playbackSpeed = 4; }},
+        GoodCase{"--playback-speed 4", {"--playback", "a.orvrec", "--playback-speed", "4"}, "", {},
+                 [](DesktopSettings& s) {
+                     s.playbackPath = "a.orvrec";
+                     s.playbackSpeed = 4;
+                 }},
         GoodCase{"playback-speed at both ends, the file's under the command line's",
-                 {"--playback-speed=0.25"}, "playback-speed = 16", {},
-                 [](DesktopSettings& s) { s.playbackSpeed = 0.25; }},
+                 {"--playback-speed=0.25", "--playback=a.orvrec"}, "playback-speed = 16", {},
+                 [](DesktopSettings& s) {
+                     s.playbackPath = "a.orvrec";
+                     s.playbackSpeed = 0.25;
+                 }},
+        GoodCase{"the file's playback-speed waits for a playback", {}, "playback-speed = 2", {},
+                 [](DesktopSettings& s) { s.playbackSpeed = 2; }},
         GoodCase{"keys for the buttons from the file, by SDL's names in any case", {}, "fire-key = Left Ctrl\n"
                  "napalm-key = left alt", {},
                  [](DesktopSettings& s) {
@@ -245,6 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"--playback-speed", "17"}, "for --playback-speed"},
                       RefusedCase{{"--playback-speed", "fast"}, "for --playback-speed"},
                       RefusedCase{{"--windowed=yes"}, "takes no value"},
+                      RefusedCase{{"--help=x"}, "option '--help' takes no value"},
+                      RefusedCase{{"--version=2"}, "option '--version' takes no value"},
+                      RefusedCase{{"--playback-speed", "2"}, "'--playback-speed' goes with --playback FILE"},
                       RefusedCase{{"--fire-key", "Spcae"}, "for --fire-key: expected a key's name"},
                       RefusedCase{{"--napalm-key="}, "for --napalm-key"},
                       // The game's own keys and the desktop's.

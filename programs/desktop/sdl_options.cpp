@@ -489,6 +489,7 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
     ApplyEnvironment(environment, options.settings, &options.warnings);
     bool help = false;
     bool showVersion = false;
+    bool speedGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -502,6 +503,8 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
         if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument " + QuoteField(argument));
         size_t equals = argument.find('=');
         std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        if (name == "help" || name == "version") return Refuse("option '--" + name + "' takes no value");
+        speedGiven = speedGiven || name == "playback-speed";
         const Option* option = FindOption(name);
         if (option == nullptr) return Refuse("unknown option " + QuoteField("--" + name));
         if (option->setSwitch != nullptr) {
@@ -525,6 +528,9 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
     }
     if (options.settings.force && options.settings.recordPath.empty() && options.settings.tracePath.empty())
         return Refuse("option '--force' goes with --record FILE or --trace FILE");
+    // The settings file's speed waits for a playback; the command line's is for this run's.
+    if (speedGiven && options.settings.playbackPath.empty())
+        return Refuse("option '--playback-speed' goes with --playback FILE");
     std::string clash;
     if (SameKeyTwice(options.settings, &clash)) return Refuse(clash);
     return options;
