@@ -35,11 +35,15 @@ bool ClosePending();
 // reads the keyboard.
 void StartTitle();
 
-// Shows the picture last presented, dimmed and marked as paused; for a game
-// whose frames are held.
-void ShowPausedPicture();
+// Shows the picture last presented, dimmed and marked as paused, saying what
+// plays on: the pause key, or the focus coming back; for a game whose frames
+// are held.
+void ShowPausedPicture(bool byKey);
 // A line shown over the picture for a moment and a half.
 void ShowNotice(const std::string& text);
+// Shows the picture again when a notice has come or gone since it was shown,
+// for the title's slides, each of which stays for seconds.
+void ShowNoticeChange();
 // Between the whole screen and a window of the picture's size.
 void ToggleFullScreen();
 

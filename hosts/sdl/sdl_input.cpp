@@ -232,7 +232,7 @@ bool IsRedrawEvent(const SDL_Event& event) {
 // picture is shown dimmed and marked, by the host, never by the game.
 void WaitWhilePaused(bool focused) {
     sdl_host::HoldClock(true);
-    sdl_host::ShowPausedPicture();
+    sdl_host::ShowPausedPicture(g_input.pausedByKey);
     SDL_Event event;
     bool quitPressed = false;
     while (g_input.closeRequests == 0 && (g_input.pausedByKey || !focused)) {
@@ -252,7 +252,7 @@ void WaitWhilePaused(bool focused) {
             g_input.pausedByKey = false;
             quitPressed = true;
         } else if (IsRedrawEvent(event) || TakeHostKey(event)) {
-            sdl_host::ShowPausedPicture();
+            sdl_host::ShowPausedPicture(g_input.pausedByKey);
         } else {
             sdl_host::HandleControllerEvent(event);
         }

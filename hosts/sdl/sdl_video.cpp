@@ -60,6 +60,8 @@ struct VideoState {
     // A line the host shows over the picture for a moment, after one of its keys.
     std::string notice;
     int64_t noticeUntilNs = 0;
+    // Whether the picture on the screen carries the notice.
+    bool noticeOnScreen = false;
 };
 
 VideoState g_video;
@@ -320,6 +322,7 @@ const uint16_t* WithNotice(const uint16_t* pixels) {
 
 void ShowPicture(const uint16_t* pixels) {
     g_video.presenter->Show(WithNotice(pixels));
+    g_video.noticeOnScreen = g_video.noticeUntilNs != 0;
     if (g_video.fullScreenPending) {
         g_video.fullScreenPending = false;
         SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -361,13 +364,16 @@ void FitWindowToItsFrame() {
         g_video.frameDeadlineMs = 0;
 }
 
-void ShowPausedPicture() {
+void ShowPausedPicture(bool byKey) {
     if (g_video.presenter == nullptr || g_video.shownPixels == nullptr) return;
     const int width = g_video.pictureWidth, height = g_video.pictureHeight;
     g_video.markedPicture.assign(g_video.shownPixels, g_video.shownPixels + size_t(width) * size_t(height));
     Dim(g_video.markedPicture.data(), g_video.markedPicture.size());
     DrawCentredText(g_video.markedPicture, width, height, "PAUSED", 4, height / 2 - 60);
-    DrawCentredText(g_video.markedPicture, width, height, "P or Pause to play on, Escape to quit", 1, height / 2 + 30);
+    // A pause of the focus alone ends with the focus; the key's pause waits for the key.
+    DrawCentredText(g_video.markedPicture, width, height,
+                    byKey ? "P or Pause to play on, Escape to quit" : "It plays on when its window has the focus again",
+                    1, height / 2 + 30);
     if (SoundMuted()) DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
     g_video.presenter->Show(g_video.markedPicture.data());
 }
@@ -376,6 +382,12 @@ void ShowNotice(const std::string& text) {
     constexpr int64_t kNoticeNs = 1500000000;
     g_video.notice = text;
     g_video.noticeUntilNs = MonotonicNs() + kNoticeNs;
+}
+
+void ShowNoticeChange() {
+    if (g_video.presenter == nullptr || g_video.shownPixels == nullptr) return;
+    bool due = g_video.noticeUntilNs != 0 && MonotonicNs() < g_video.noticeUntilNs;
+    if (due != g_video.noticeOnScreen) ShowPicture(g_video.shownPixels);
 }
 
 void ToggleFullScreen() {
