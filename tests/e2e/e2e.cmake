@@ -22,7 +22,8 @@ orvane_window_test(host_keys host-keys-test 90 $<TARGET_FILE:orvane>)
 # Ctrl-C and SIGTERM during the title slides end the game at once.
 orvane_window_test(title_close title-close-test 60 $<TARGET_FILE:orvane>)
 
-# Clicks and keys shorter than a frame count once each; Escape ends the title.
+# Clicks and keys shorter than a frame count once each, chosen keys fire;
+# Escape ends the title; no sound library lines.
 orvane_window_test(instant_presses instant-presses-test 120 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
 
 # A start-up that fails on an 8-bit display: the Error! box, and every signal ending it.
