@@ -81,8 +81,9 @@ endif()
 orvane_window_test(flip_cadence flip-cadence-test 120 $<TARGET_FILE:orvane>)
 set_tests_properties(flip_cadence PROPERTIES RUN_SERIAL TRUE)
 
-# The game finds its data started from anywhere, and without any says so and ends.
-orvane_window_test(data_place data-place-test 90 $<TARGET_FILE:orvane> ${ORVANE_DATA_DIR})
+# The game and orvane-replay find their data started from anywhere, and
+# without any the game says so and ends.
+orvane_window_test(data_place data-place-test 90 $<TARGET_FILE:orvane> ${ORVANE_DATA_DIR} $<TARGET_FILE:orvane-replay>)
 
 # Without a display the game says so and ends.
 orvane_window_test(no_display no-display-test 60 $<TARGET_FILE:orvane>)
