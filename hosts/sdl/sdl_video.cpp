@@ -1,12 +1,15 @@
 // The desktop picture: the game's window on the chosen monitor, the way its
 // 800 x 600 RGB565 frames reach the screen, and the pacing of the flips.
+#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "font_glyphs.h"
@@ -117,7 +120,33 @@ bool WaylandReachable() {
 // SDL's own order of drivers, without the ones that show nothing: a game
 // that finds no display must say so, not run unseen. Those are for whoever
 // names them in SDL_VIDEODRIVER.
+// libdecor draws a Wayland window's frame through a plugin of its own
+// folder (LIBDECOR_PLUGIN_DIR, else libdecor/plugins-1 beside the library);
+// with none there it writes two lines on stderr at every start and draws no
+// frame. Where it would draw none SDL is told to go without it, and so
+// takes the compositor's own frame where there is one.
+bool LibdecorHasNoPlugin() {
+    std::string folder;
+    if (const char* chosen = std::getenv("LIBDECOR_PLUGIN_DIR"); chosen != nullptr && *chosen != '\0') {
+        folder = chosen;
+    } else {
+        void* library = dlopen("libdecor-0.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (library == nullptr) return false;
+        Dl_info info{};
+        void* symbol = dlsym(library, "libdecor_new");
+        if (symbol != nullptr && dladdr(symbol, &info) != 0 && info.dli_fname != nullptr)
+            folder = std::filesystem::path(info.dli_fname).parent_path() / "libdecor" / "plugins-1";
+        dlclose(library);
+        if (folder.empty()) return false;
+    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".so") return false;
+    return true;
+}
+
 bool StartVideoDriver(std::string* why) {
+    if (LibdecorHasNoPlugin()) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (requested != nullptr && *requested != '\0') {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
