@@ -15,9 +15,10 @@ std::string DataFileName(const char* windowsName);
 
 // The data directories of a program on this machine, in the order they are
 // tried after the working directory: the executable's own directory (a build
-// tree keeps the data beside it), share/orvane beside the executable's
-// directory (an install, wherever its prefix was given or moved), then the
-// directory configured at build time.
+// tree keeps the data beside it), the top of the build tree for a program
+// inside it, share/orvane beside the executable's directory (an install,
+// wherever its prefix was given or moved), then the directory configured at
+// build time.
 std::vector<std::string> ProgramDataDirectories(const std::string& configured);
 
 // Whether each of the game's data folders (bitmaps, sounds) is in one of the

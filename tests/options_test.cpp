@@ -1,5 +1,6 @@
 // The desktop game's command line, settings file and environment, read as the
 // program's entry reads them, without starting the game.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -68,7 +69,8 @@ bool operator==(const DesktopSettings& a, const DesktopSettings& b) {
            a.refreshHz == b.refreshHz && a.flipLogPath == b.flipLogPath && a.soundFonts == b.soundFonts &&
            a.recordPath == b.recordPath && a.playbackPath == b.playbackPath && a.tracePath == b.tracePath &&
            a.force == b.force && a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume &&
-           a.playbackSpeed == b.playbackSpeed && a.muted == b.muted;
+           a.playbackSpeed == b.playbackSpeed && a.fireKey == b.fireKey && a.napalmKey == b.napalmKey &&
+           a.bombKey == b.bombKey && a.muted == b.muted;
 }
 
 }  // namespace sdl_host
@@ -133,11 +135,31 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"volumes from the file, the command line over one", {"--music-volume", "100"},
                  "music-volume = 20\neffects-volume = 30", {},
                  [](DesktopSettings& s) { s.effectsVolume = 30; }},
-        GoodCase{"--playback-speed 4", {"--playback-speed", "4"}, "", {},
-                 [](DesktopSettings& s) { s.playbackSpeed = 4; }},
+        GoodCase{"--playback-speed 4", {"--playback", "a.orvrec", "--playback-speed", "4"}, "", {},
+                 [](DesktopSettings& s) {
+                     s.playbackPath = "a.orvrec";
+                     s.playbackSpeed = 4;
+                 }},
         GoodCase{"playback-speed at both ends, the file's under the command line's",
-                 {"--playback-speed=0.25"}, "playback-speed = 16", {},
-                 [](DesktopSettings& s) { s.playbackSpeed = 0.25; }},
+                 {"--playback-speed=0.25", "--playback=a.orvrec"}, "playback-speed = 16", {},
+                 [](DesktopSettings& s) {
+                     s.playbackPath = "a.orvrec";
+                     s.playbackSpeed = 0.25;
+                 }},
+        GoodCase{"the file's playback-speed waits for a playback", {}, "playback-speed = 2", {},
+                 [](DesktopSettings& s) { s.playbackSpeed = 2; }},
+        GoodCase{"keys for the buttons from the file, by SDL's names in any case", {}, "fire-key = Left Ctrl\n"
+                 "napalm-key = left alt", {},
+                 [](DesktopSettings& s) {
+                     s.fireKey = SDLK_LCTRL;
+                     s.napalmKey = SDLK_LALT;
+                 }},
+        GoodCase{"Space fires once the bomb has a key of its own", {"--bomb-key", "B", "--fire-key=Space"},
+                 "fire-key = F", {},
+                 [](DesktopSettings& s) {
+                     s.fireKey = SDLK_SPACE;
+                     s.bombKey = SDLK_b;
+                 }},
         GoodCase{"the last of two options wins", {"--windowed", "--fullscreen", "--display=1", "--display=3"}, "",
                  {}, [](DesktopSettings& s) { s.display = 3; }},
         GoodCase{"every key of the file, with comments, blanks and CRLF",
@@ -235,6 +257,21 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"--playback-speed", "17"}, "for --playback-speed"},
                       RefusedCase{{"--playback-speed", "fast"}, "for --playback-speed"},
                       RefusedCase{{"--windowed=yes"}, "takes no value"},
+                      RefusedCase{{"--help=x"}, "option '--help' takes no value"},
+                      RefusedCase{{"--version=2"}, "option '--version' takes no value"},
+                      RefusedCase{{"--playback-speed", "2"}, "'--playback-speed' goes with --playback FILE"},
+                      RefusedCase{{"--fire-key", "Spcae"}, "for --fire-key: expected a key's name"},
+                      RefusedCase{{"--napalm-key="}, "for --napalm-key"},
+                      // The game's own keys and the desktop's.
+                      RefusedCase{{"--fire-key", "Escape"}, "Escape is already the game's or the desktop's"},
+                      RefusedCase{{"--bomb-key", "3"}, "for --bomb-key: 3 is already"},
+                      RefusedCase{{"--napalm-key", "m"}, "M is already"},
+                      RefusedCase{{"--fire-key", "F11"}, "F11 is already"},
+                      RefusedCase{{"--fire-key", "Keypad +"}, "Keypad + is already"},
+                      RefusedCase{{"--fire-key", "Return"}, "Return is already"},
+                      // One key can't stand for two.
+                      RefusedCase{{"--fire-key", "Space"}, "fire-key and bomb-key are both 'Space'"},
+                      RefusedCase{{"--fire-key", "X", "--napalm-key=x"}, "fire-key and napalm-key are both 'X'"},
                       // What was typed is quoted short and without control bytes, on one line.
                       RefusedCase{{"--bo\ngus\x1b[2J"}, "'--bo\\x0Agus\\x1B[2J'"},
                       RefusedCase{{std::string(300, 'x')}, "'" + std::string(80, 'x') + "...'"}));
@@ -273,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(EachBadLine, BadSettingsLine,
                                            BadLineCase{"windowed =", 2, "bad value '' for windowed"},
                                            BadLineCase{"mouse-speed = fast", 2, "for mouse-speed"},
                                            BadLineCase{"music-volume = 200", 2, "for music-volume"},
+                                           BadLineCase{"bomb-key = Pause", 2, "Pause is already"},
                                            BadLineCase{"help = yes", 2, "unknown setting 'help'"},
                                            BadLineCase{"sca\x1b[31mle = fit", 2, "unknown setting 'sca\\x1B[31mle'"},
                                            BadLineCase{"display = " + std::string(5000, '9'), 2, "99..."}));

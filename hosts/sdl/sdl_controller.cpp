@@ -16,6 +16,9 @@ struct ControllerState {
     std::vector<SDL_GameController*> open;
     pad::SongSteps songs;
     pad::MotionClock motion;
+    // Buttons pressed since the game last read them, one bit each: its next
+    // read sees them held, even when let go before it.
+    uint32_t pressedSinceRead = 0;
 };
 
 ControllerState g_controllers;
@@ -47,6 +50,14 @@ bool AnyButton(SDL_GameControllerButton button) {
     for (SDL_GameController* controller : g_controllers.open)
         if (SDL_GameControllerGetButton(controller, button)) return true;
     return false;
+}
+
+// Held on any controller, or pressed since the last read, which this read takes.
+bool TakeButton(SDL_GameControllerButton button) {
+    uint32_t bit = 1u << button;
+    bool pressed = (g_controllers.pressedSinceRead & bit) != 0;
+    g_controllers.pressedSinceRead &= ~bit;
+    return pressed || AnyButton(button);
 }
 
 double Axis(SDL_GameController* controller, SDL_GameControllerAxis axis) {
@@ -86,6 +97,8 @@ void HandleControllerEvent(const SDL_Event& event) {
             CloseController(event.cdevice.which);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
+            if (event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
+                g_controllers.pressedSinceRead |= 1u << event.cbutton.button;
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) g_controllers.songs.Step(1);
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) g_controllers.songs.Step(-1);
             break;
@@ -97,19 +110,20 @@ void HandleControllerEvent(const SDL_Event& event) {
 void ForgetControllerInput() {
     g_controllers.songs.Forget();
     g_controllers.motion.Forget();
+    g_controllers.pressedSinceRead = 0;
 }
 
 void AddControllerKeys(uint8_t keys[256]) {
     g_controllers.songs.AddKeys(keys);
-    pad::AddKeys(AnyButton(SDL_CONTROLLER_BUTTON_X), AnyButton(SDL_CONTROLLER_BUTTON_START), keys);
+    pad::AddKeys(TakeButton(SDL_CONTROLLER_BUTTON_X), TakeButton(SDL_CONTROLLER_BUTTON_START), keys);
 }
 
 void AddControllerMouse(double* dx, double* dy, uint8_t buttons[4]) {
     uint32_t elapsed = g_controllers.motion.StepMs(host::NowMs());
     double vx = 0, vy = 0;
     for (SDL_GameController* controller : g_controllers.open) Velocity(controller, &vx, &vy);
-    pad::AddMouse(vx, vy, elapsed, AnyButton(SDL_CONTROLLER_BUTTON_A), AnyButton(SDL_CONTROLLER_BUTTON_B), dx, dy,
-                  buttons);
+    bool a = TakeButton(SDL_CONTROLLER_BUTTON_A), b = TakeButton(SDL_CONTROLLER_BUTTON_B);
+    pad::AddMouse(vx, vy, elapsed, a, b, dx, dy, buttons);
 }
 
 }  // namespace sdl_host

@@ -40,10 +40,14 @@ void StartInput();
 void ForgetInput();
 // A close request from the desktop waits to be taken.
 bool ClosePending();
+// The game's window is new: its title comes first, until the game first
+// reads the keyboard.
+void StartTitle();
 
-// Shows the picture last presented, dimmed and marked as paused; for a game
-// whose frames are held.
-void ShowPausedPicture();
+// Shows the picture last presented, dimmed and marked as paused, saying what
+// plays on: the pause key, or the focus coming back; for a game whose frames
+// are held.
+void ShowPausedPicture(bool byKey);
 // The game's picture last presented, before any scaling or notice; null
 // before the first and after the display is closed.
 const uint16_t* ShownPicture(int* width, int* height);
@@ -52,6 +56,9 @@ const uint16_t* ShownPicture(int* width, int* height);
 void SaveScreenshot();
 // A line shown over the picture for a moment and a half.
 void ShowNotice(const std::string& text);
+// Shows the picture again when a notice has come or gone since it was shown,
+// for the title's slides, each of which stays for seconds.
+void ShowNoticeChange();
 // Between the whole screen and a window of the picture's size.
 void ToggleFullScreen();
 

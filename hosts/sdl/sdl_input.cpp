@@ -38,6 +38,14 @@ struct InputState {
     bool pausedByKey = false;
     // Keys whose press the host took: hidden from the game until let go.
     bool taken[SDL_NUM_SCANCODES] = {};
+    // Presses that began since the game last read their device: its next read
+    // sees them held even when they were let go before it, so that a tap
+    // shorter than a frame still counts, once.
+    bool pressedSinceRead[SDL_NUM_SCANCODES] = {};
+    Uint32 buttonsSinceRead = 0;
+    // A new window shows the title first, and the game reads no key until it
+    // is over: meanwhile Escape asks to close, as the close button does.
+    bool titleShowing = false;
 };
 
 InputState g_input;
@@ -183,6 +191,39 @@ bool IsQuitKey(const SDL_Event& event) {
     return event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE;
 }
 
+// Escape during the title is a close request; the key is the host's until let go.
+bool CloseOnTitleEscape(const SDL_Event& event) {
+    if (!g_input.titleShowing || !IsQuitKey(event)) return false;
+    ++g_input.closeRequests;
+    g_input.taken[SDL_SCANCODE_ESCAPE] = true;
+    return true;
+}
+
+// A key or button pressed for the game, kept for its next read.
+bool KeepPress(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN) {
+        g_input.pressedSinceRead[event.key.keysym.scancode] = true;
+        return true;
+    }
+    if (event.type == SDL_MOUSEBUTTONDOWN && IsGameWindow(event.button.windowID)) {
+        g_input.buttonsSinceRead |= SDL_BUTTON(event.button.button);
+        return true;
+    }
+    return false;
+}
+
+// Held now or pressed since the last read, which this read takes.
+bool TakeHeld(SDL_Scancode scancode, const Uint8* state, int count) {
+    if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+    bool pressed = std::exchange(g_input.pressedSinceRead[scancode], false);
+    return (pressed || (scancode < count && state[scancode])) && !g_input.taken[scancode];
+}
+
+// Where on the keyboard, in the player's layout, a chosen key is.
+SDL_Scancode PlaceOf(SDL_Keycode key) {
+    return key == SDLK_UNKNOWN ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromKey(key);
+}
+
 bool IsRedrawEvent(const SDL_Event& event) {
     return event.type == SDL_WINDOWEVENT && IsGameWindow(event.window.windowID) &&
            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
@@ -196,29 +237,36 @@ bool IsRedrawEvent(const SDL_Event& event) {
 // picture is shown dimmed and marked, by the host, never by the game.
 void WaitWhilePaused(bool focused) {
     sdl_host::HoldClock(true);
-    sdl_host::ShowPausedPicture();
+    sdl_host::ShowPausedPicture(g_input.pausedByKey);
     SDL_Event event;
+    bool quitPressed = false;
     while (g_input.closeRequests == 0 && (g_input.pausedByKey || !focused)) {
         if (!SDL_PollEvent(&event)) {
             SDL_Delay(kPauseLookMs);
             continue;
         }
-        if (IsCloseRequest(event))
+        if (IsCloseRequest(event)) {
             ++g_input.closeRequests;
-        else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_GAINED))
+        } else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_GAINED)) {
             focused = true;
-        else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_LOST))
+        } else if (IsFocusEvent(event, SDL_WINDOWEVENT_FOCUS_LOST)) {
             focused = false;
-        else if (IsQuitKey(event))
+        } else if (CloseOnTitleEscape(event)) {
+        } else if (IsQuitKey(event)) {
             // The game goes on at once, reads Escape held, and ends as ever.
             g_input.pausedByKey = false;
-        else if (IsRedrawEvent(event) || TakeHostKey(event))
-            sdl_host::ShowPausedPicture();
-        else
+            quitPressed = true;
+        } else if (IsRedrawEvent(event) || TakeHostKey(event)) {
+            sdl_host::ShowPausedPicture(g_input.pausedByKey);
+        } else {
             sdl_host::HandleControllerEvent(event);
+        }
     }
     sdl_host::HoldClock(false);
+    // The devices come back as a fresh acquire gives them: nothing from
+    // before, but the Escape that ended the pause.
     sdl_host::ForgetInput();
+    g_input.pressedSinceRead[SDL_SCANCODE_ESCAPE] = quitPressed;
 }
 
 // The whole counts of a scaled motion; the fraction waits for the next read.
@@ -259,7 +307,7 @@ void PumpEvents() {
             }
         } else if (TakeHostKey(event)) {
             if (g_input.pausedByKey && g_input.closeRequests == 0) WaitWhilePaused(true);
-        } else {
+        } else if (!CloseOnTitleEscape(event) && !KeepPress(event)) {
             sdl_host::HandleControllerEvent(event);
         }
     }
@@ -280,17 +328,40 @@ uint32_t FocusLossCount() { return 0; }
 void ReadKeyboard(uint8_t keys[256]) {
     for (int i = 0; i < 256; ++i) keys[i] = 0;
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    g_input.titleShowing = false;
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    for (const KeyCode& key : kKeyCodes)
-        if (key.scancode < count && state[key.scancode] && !g_input.taken[key.scancode]) keys[key.dik] = 0x80;
+    const sdl_host::DesktopSettings& settings = sdl_host::Settings();
+    // The keys chosen for the buttons and the bomb give the game those
+    // readings alone, and the bomb's key stands in for Space.
+    const SDL_Scancode fire = PlaceOf(settings.fireKey), napalm = PlaceOf(settings.napalmKey),
+                       bomb = PlaceOf(settings.bombKey);
+    bool bombHeld = TakeHeld(bomb, state, count);
+    for (const KeyCode& key : kKeyCodes) {
+        if (key.dik == DIK_SPACE || key.scancode == fire || key.scancode == napalm || key.scancode == bomb) continue;
+        if (TakeHeld(key.scancode, state, count)) keys[key.dik] = 0x80;
+    }
+    if (bombHeld) keys[DIK_SPACE] = 0x80;
+    // The read of the mouse takes the buttons' keys; a press of any other key
+    // not read above is no press for the next read.
+    bool firePressed = g_input.pressedSinceRead[fire], napalmPressed = g_input.pressedSinceRead[napalm];
+    std::fill(std::begin(g_input.pressedSinceRead), std::end(g_input.pressedSinceRead), false);
+    g_input.pressedSinceRead[fire] = firePressed;
+    g_input.pressedSinceRead[napalm] = napalmPressed;
     sdl_host::AddControllerKeys(keys);
 }
 
 void ReadMouse(int32_t* dx, int32_t* dy, uint8_t buttons[4]) {
     double countsX = double(g_input.mouseDx), countsY = double(g_input.mouseDy);
     g_input.mouseDx = g_input.mouseDy = 0;
-    Uint32 pressed = SDL_WasInit(SDL_INIT_EVENTS) ? SDL_GetMouseState(nullptr, nullptr) : 0;
+    Uint32 pressed = std::exchange(g_input.buttonsSinceRead, 0);
+    if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        pressed |= SDL_GetMouseState(nullptr, nullptr);
+        int count = 0;
+        const Uint8* state = SDL_GetKeyboardState(&count);
+        if (TakeHeld(PlaceOf(sdl_host::Settings().fireKey), state, count)) pressed |= SDL_BUTTON_LMASK;
+        if (TakeHeld(PlaceOf(sdl_host::Settings().napalmKey), state, count)) pressed |= SDL_BUTTON_RMASK;
+    }
     buttons[0] = (pressed & SDL_BUTTON_LMASK) ? 0x80 : 0;
     buttons[1] = (pressed & SDL_BUTTON_RMASK) ? 0x80 : 0;
     buttons[2] = (pressed & SDL_BUTTON_MMASK) ? 0x80 : 0;
@@ -319,9 +390,13 @@ void StartInput() {
 void ForgetInput() {
     g_input.mouseDx = g_input.mouseDy = 0;
     g_input.fractionX = g_input.fractionY = 0;
+    std::fill(std::begin(g_input.pressedSinceRead), std::end(g_input.pressedSinceRead), false);
+    g_input.buttonsSinceRead = 0;
     ForgetControllerInput();
 }
 
 bool ClosePending() { return g_input.closeRequests > 0; }
+
+void StartTitle() { g_input.titleShowing = true; }
 
 }  // namespace sdl_host

@@ -3,6 +3,7 @@
 // only read them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sdl_host {
@@ -54,6 +55,13 @@ struct DesktopSettings {
     bool muted = false;
     // How many times faster than it was played a playback is shown.
     double playbackSpeed = 1;
+    // Keys that the game reads as its left button, its right button and
+    // Space, by SDL's key codes (its meanings in the player's layout; the
+    // scaler, which includes this, is built without SDL): 0, SDL's unknown
+    // key, for none but the mouse's buttons, and Space's character for Space.
+    int32_t fireKey = 0;
+    int32_t napalmKey = 0;
+    int32_t bombKey = ' ';
 };
 
 void UseSettings(const DesktopSettings& settings);

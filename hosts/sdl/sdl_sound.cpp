@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data_path.h"
@@ -77,7 +79,26 @@ SoundFontChoice ChooseSoundFonts() {
     return {whole, "", "", true};
 }
 
+void KeepSoundLibraryLine(const char*, int, const char*, int, const char*, ...) {}
+
+// libasound writes its own lines on stderr (eight "ALSA lib ..." of them
+// where there is no sound card) before SDL hands the failure back, which the
+// game reports in one line of its own. SDL loads the library at run time; it
+// is loaded here first, with a handler that keeps its lines to itself, and
+// left loaded so that SDL's load finds it so.
+void QuietenSoundLibrary() {
+    static bool done = false;
+    if (std::exchange(done, true)) return;
+    void* library = dlopen("libasound.so.2", RTLD_NOW);
+    if (library == nullptr) return;
+    using ErrorHandler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    auto set = reinterpret_cast<SetErrorHandler>(dlsym(library, "snd_lib_error_set_handler"));
+    if (set != nullptr) set(KeepSoundLibraryLine);
+}
+
 [[nodiscard]] bool StartMixer(int mixRate, std::string* why) {
+    QuietenSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         *why = SDL_GetError();
         return false;

@@ -73,6 +73,7 @@ void SleepMs(uint32_t milliseconds) {
     for (;;) {
         PumpEvents();
         if (sdl_host::ClosePending()) return;
+        sdl_host::ShowNoticeChange();
         uint32_t elapsed = NowMs() - start;
         if (elapsed >= milliseconds) return;
         SDL_Delay(std::min<uint32_t>(uint32_t(std::ceil((milliseconds - elapsed) / g_clock.speed)), 10));

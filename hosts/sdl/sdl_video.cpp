@@ -1,12 +1,15 @@
 // The desktop picture: the game's window on the chosen monitor, the way its
 // 800 x 600 RGB565 frames reach the screen, and the pacing of the flips.
+#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "font_glyphs.h"
@@ -63,6 +66,8 @@ struct VideoState {
     // A line the host shows over the picture for a moment, after one of its keys.
     std::string notice;
     int64_t noticeUntilNs = 0;
+    // Whether the picture on the screen carries the notice.
+    bool noticeOnScreen = false;
 };
 
 VideoState g_video;
@@ -118,7 +123,33 @@ bool WaylandReachable() {
 // SDL's own order of drivers, without the ones that show nothing: a game
 // that finds no display must say so, not run unseen. Those are for whoever
 // names them in SDL_VIDEODRIVER.
+// libdecor draws a Wayland window's frame through a plugin of its own
+// folder (LIBDECOR_PLUGIN_DIR, else libdecor/plugins-1 beside the library);
+// with none there it writes two lines on stderr at every start and draws no
+// frame. Where it would draw none SDL is told to go without it, and so
+// takes the compositor's own frame where there is one.
+bool LibdecorHasNoPlugin() {
+    std::string folder;
+    if (const char* chosen = std::getenv("LIBDECOR_PLUGIN_DIR"); chosen != nullptr && *chosen != '\0') {
+        folder = chosen;
+    } else {
+        void* library = dlopen("libdecor-0.so.0", RTLD_LAZY | RTLD_LOCAL);
+        if (library == nullptr) return false;
+        Dl_info info{};
+        void* symbol = dlsym(library, "libdecor_new");
+        if (symbol != nullptr && dladdr(symbol, &info) != 0 && info.dli_fname != nullptr)
+            folder = std::filesystem::path(info.dli_fname).parent_path() / "libdecor" / "plugins-1";
+        dlclose(library);
+        if (folder.empty()) return false;
+    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".so") return false;
+    return true;
+}
+
 [[nodiscard]] bool StartVideoDriver(std::string* why) {
+    if (LibdecorHasNoPlugin()) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     std::string seatless;
     if (requested != nullptr && *requested != '\0') {
@@ -337,6 +368,7 @@ const uint16_t* WithNotice(const uint16_t* pixels) {
 
 void ShowPicture(const uint16_t* pixels) {
     g_video.presenter->Show(WithNotice(pixels));
+    g_video.noticeOnScreen = g_video.noticeUntilNs != 0;
     if (g_video.fullScreenPending) {
         g_video.fullScreenPending = false;
         SDL_SetWindowFullscreen(g_video.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -378,13 +410,16 @@ void FitWindowToItsFrame() {
         g_video.frameDeadlineMs = 0;
 }
 
-void ShowPausedPicture() {
+void ShowPausedPicture(bool byKey) {
     if (g_video.presenter == nullptr || g_video.shownPixels == nullptr) return;
     const int width = g_video.pictureWidth, height = g_video.pictureHeight;
     g_video.markedPicture.assign(g_video.shownPixels, g_video.shownPixels + size_t(width) * size_t(height));
     Dim(g_video.markedPicture.data(), g_video.markedPicture.size());
     DrawCentredText(g_video.markedPicture, width, height, "PAUSED", 4, height / 2 - 60);
-    DrawCentredText(g_video.markedPicture, width, height, "P or Pause to play on, Escape to quit", 1, height / 2 + 30);
+    // A pause of the focus alone ends with the focus; the key's pause waits for the key.
+    DrawCentredText(g_video.markedPicture, width, height,
+                    byKey ? "P or Pause to play on, Escape to quit" : "It plays on when its window has the focus again",
+                    1, height / 2 + 30);
     if (SoundMuted()) DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
     g_video.presenter->Show(g_video.markedPicture.data());
 }
@@ -399,6 +434,12 @@ void ShowNotice(const std::string& text) {
     constexpr int64_t kNoticeNs = 1500000000;
     g_video.notice = text;
     g_video.noticeUntilNs = MonotonicNs() + kNoticeNs;
+}
+
+void ShowNoticeChange() {
+    if (g_video.presenter == nullptr || g_video.shownPixels == nullptr) return;
+    bool due = g_video.noticeUntilNs != 0 && MonotonicNs() < g_video.noticeUntilNs;
+    if (due != g_video.noticeOnScreen) ShowPicture(g_video.shownPixels);
 }
 
 void ToggleFullScreen() {
@@ -476,6 +517,7 @@ void CreateMainWindow(const char* caption, int width, int height, const IconImag
         g_video.iconHeight = icon->height;
     }
     g_video.windowWanted = true;
+    sdl_host::StartTitle();
 }
 
 void DestroyMainWindow() {

@@ -1,5 +1,6 @@
 #include "sdl_options.h"
 
+#include <SDL.h>
 #include <errno.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -126,6 +128,31 @@ bool SetPlaybackSpeed(DesktopSettings& settings, const std::string& text, std::s
     return true;
 }
 
+// The keys the game reads for itself and those the host keeps: none of them
+// can stand for a button or the bomb as well.
+constexpr SDL_Keycode kKeysInUse[] = {
+    SDLK_ESCAPE, SDLK_1,      SDLK_2,       SDLK_3,     SDLK_4,        SDLK_5,      SDLK_6,
+    SDLK_p,      SDLK_PAUSE,  SDLK_m,       SDLK_F11,   SDLK_F12,      SDLK_RETURN, SDLK_KP_ENTER,
+    SDLK_PLUS,   SDLK_EQUALS, SDLK_KP_PLUS, SDLK_MINUS, SDLK_KP_MINUS,
+};
+
+// A key by the name SDL gives it ("Left Ctrl", "Space", "B").
+bool SetKey(int32_t& field, const std::string& text, std::string* why) {
+    SDL_Keycode key = SDL_GetKeyFromName(text.c_str());
+    if (key == SDLK_UNKNOWN) {
+        *why = "expected a key's name, such as Left Ctrl, Left Alt, Space or B";
+        return false;
+    }
+    for (SDL_Keycode used : kKeysInUse) {
+        if (key == used) {
+            *why = std::string(SDL_GetKeyName(key)) + " is already the game's or the desktop's own key";
+            return false;
+        }
+    }
+    field = key;
+    return true;
+}
+
 bool SetPath(std::string& field, const std::string& text, std::string* why) {
     if (text.empty()) {
         *why = "expected a file name";
@@ -157,6 +184,13 @@ const Option kOptions[] = {
      [](DesktopSettings& s, const std::string& text, std::string* why) {
          return SetVolume(s.effectsVolume, text, why);
      }},
+    {"fire-key", "KEY", "a key that fires as the left button does, by its name: Left Ctrl, Right Shift, F, ...", true,
+     nullptr,
+     [](DesktopSettings& s, const std::string& text, std::string* why) { return SetKey(s.fireKey, text, why); }},
+    {"napalm-key", "KEY", "a key that launches the napalm as the right button does, such as Left Alt", true, nullptr,
+     [](DesktopSettings& s, const std::string& text, std::string* why) { return SetKey(s.napalmKey, text, why); }},
+    {"bomb-key", "KEY", "the key that sets off the super bomb, in Space's place (Space by default)", true, nullptr,
+     [](DesktopSettings& s, const std::string& text, std::string* why) { return SetKey(s.bombKey, text, why); }},
     {"record", "FILE", "record the game into FILE, to play it back or attach to a bug report; an existing FILE "
      "is refused", false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.recordPath, text, why); }},
@@ -429,6 +463,22 @@ std::string Usage(const SettingsFile& file) {
     return text;
 }
 
+// Two of the chosen keys that are one key, which could not stand for both;
+// false when each has a key of its own.
+bool SameKeyTwice(const DesktopSettings& settings, std::string* why) {
+    const std::pair<const char*, int32_t> keys[] = {
+        {"fire-key", settings.fireKey}, {"napalm-key", settings.napalmKey}, {"bomb-key", settings.bombKey}};
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        for (size_t j = i + 1; j < std::size(keys); ++j) {
+            if (keys[i].second == SDLK_UNKNOWN || keys[i].second != keys[j].second) continue;
+            *why = std::string(keys[i].first) + " and " + keys[j].first + " are both " +
+                   QuoteField(SDL_GetKeyName(keys[i].second));
+            return true;
+        }
+    }
+    return false;
+}
+
 StartOptions Refuse(const std::string& why) {
     StartOptions refused;
     refused.action = StartOptions::Action::Refuse;
@@ -537,6 +587,7 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
     ApplyEnvironment(environment, options.settings, &options.warnings);
     bool help = false;
     bool showVersion = false;
+    bool speedGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -550,6 +601,8 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
         if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument " + QuoteField(argument));
         size_t equals = argument.find('=');
         std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        if (name == "help" || name == "version") return Refuse("option '--" + name + "' takes no value");
+        speedGiven = speedGiven || name == "playback-speed";
         const Option* option = FindOption(name);
         if (option == nullptr) return Refuse("unknown option " + QuoteField("--" + name));
         if (option->setSwitch != nullptr) {
@@ -573,6 +626,11 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
     }
     if (options.settings.force && options.settings.recordPath.empty() && options.settings.tracePath.empty())
         return Refuse("option '--force' goes with --record FILE or --trace FILE");
+    // The settings file's speed waits for a playback; the command line's is for this run's.
+    if (speedGiven && options.settings.playbackPath.empty())
+        return Refuse("option '--playback-speed' goes with --playback FILE");
+    std::string clash;
+    if (SameKeyTwice(options.settings, &clash)) return Refuse(clash);
     return options;
 }
 

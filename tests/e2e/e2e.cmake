@@ -28,6 +28,10 @@ orvane_window_test(screenshot screenshot-test 90 $<TARGET_FILE:orvane>)
 # Ctrl-C and SIGTERM during the title slides end the game at once.
 orvane_window_test(title_close title-close-test 60 $<TARGET_FILE:orvane>)
 
+# Clicks and keys shorter than a frame count once each, chosen keys fire;
+# Escape ends the title; no sound library lines.
+orvane_window_test(instant_presses instant-presses-test 120 $<TARGET_FILE:orvane> $<TARGET_FILE:orvane-replay>)
+
 # A start-up that fails on an 8-bit display: the Error! box, and every signal ending it.
 orvane_window_test(error_box error-box-test 60 $<TARGET_FILE:orvane>)
 
@@ -83,8 +87,9 @@ endif()
 orvane_window_test(flip_cadence flip-cadence-test 120 $<TARGET_FILE:orvane>)
 set_tests_properties(flip_cadence PROPERTIES RUN_SERIAL TRUE)
 
-# The game finds its data started from anywhere, and without any says so and ends.
-orvane_window_test(data_place data-place-test 90 $<TARGET_FILE:orvane> ${ORVANE_DATA_DIR})
+# The game and orvane-replay find their data started from anywhere, and
+# without any the game says so and ends.
+orvane_window_test(data_place data-place-test 90 $<TARGET_FILE:orvane> ${ORVANE_DATA_DIR} $<TARGET_FILE:orvane-replay>)
 
 # Without a display the game says so and ends.
 orvane_window_test(no_display no-display-test 60 $<TARGET_FILE:orvane>)

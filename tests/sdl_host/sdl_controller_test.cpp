@@ -105,14 +105,22 @@ TEST_F(ControllerTest, ButtonsAreTheMouseButtonsAndTheGamesKeys) {
         Reading again = Read();
         SetButton(c.button, false);
         Reading released = Read();
+        // A press let go before the next read is read held by it, once.
+        Tap(c.button);
+        Reading tapped = Read();
+        Reading afterTap = Read();
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(held.buttons[i], i == c.mouseButton ? 0x80 : 0) << "mouse button " << i;
             EXPECT_EQ(again.buttons[i], held.buttons[i]) << "held, it stays down";
             EXPECT_EQ(released.buttons[i], 0);
+            EXPECT_EQ(tapped.buttons[i], held.buttons[i]) << "tapped, mouse button " << i;
+            EXPECT_EQ(afterTap.buttons[i], 0) << "after the tap, mouse button " << i;
         }
         for (int key = 0; key < 256; ++key) {
             EXPECT_EQ(held.keys[key], key == c.key ? 0x80 : 0) << "key " << key;
             EXPECT_EQ(released.keys[key], 0) << "key " << key;
+            EXPECT_EQ(tapped.keys[key], held.keys[key]) << "tapped, key " << key;
+            EXPECT_EQ(afterTap.keys[key], 0) << "after the tap, key " << key;
         }
     }
 }

@@ -2,11 +2,13 @@
 // into SDL's queue as the desktop would send them and a virtual controller:
 // the mouse's counts at any screen size, the speed multiplier, the pause
 // while another window has the focus, close requests during the title's
-// sleeps, and the game controller.
+// sleeps and of Escape there, presses shorter than a frame, the keys chosen
+// for the buttons and the bomb, and the game controller.
 #include <dinput.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -34,7 +36,9 @@ int64_t MsSince(Clock::time_point start) {
 // screen on the dummy driver's 1024 x 768 desktop scales the picture by 1.28.
 class DesktopInputTest : public ::testing::Test {
 protected:
-    void Open(sdl_host::DesktopSettings settings = {}) {
+    // The title is over once the game first reads the keyboard; a test of the
+    // title leaves it showing.
+    void Open(sdl_host::DesktopSettings settings = {}, bool titleOver = true) {
         sdl_host::UseSettings(settings);
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof windowClass;
@@ -46,7 +50,7 @@ protected:
         std::string why;
         ASSERT_TRUE(host::OpenDisplay(800, 600, &why)) << why;
         host::PumpEvents();
-        Read();
+        if (titleOver) Read();
     }
 
     void TearDown() override { Close(); }
@@ -73,6 +77,31 @@ protected:
         event.window.event = Uint8(which);
         event.window.windowID = WindowId();
         ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = WindowId();
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = key;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+    // A press and its release, both before the next read: SDL's own state of
+    // the keys and buttons never shows it held.
+    void PushTap(SDL_Scancode scancode, SDL_Keycode key) {
+        PushKey(SDL_KEYDOWN, scancode, key);
+        PushKey(SDL_KEYUP, scancode, key);
+    }
+    void PushClick(Uint8 button) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.windowID = WindowId();
+            event.button.button = button;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ASSERT_EQ(SDL_PushEvent(&event), 1);
+        }
     }
     static void PushQuit() {
         SDL_Event event{};
@@ -246,6 +275,90 @@ TEST_F(DesktopInputTest, ACloseRequestCutsTheTitlesSleepsShort) {
     host::SleepMs(2600);
     EXPECT_LT(MsSince(start), 250) << "the window's close button";
     EXPECT_TRUE(host::TakeCloseRequest());
+}
+
+// A tap, however short, is read held by the next read and by that one only;
+// the keys chosen for the buttons and the bomb give those readings alone.
+TEST_F(DesktopInputTest, ATapBetweenTwoReadsIsReadHeldOnce) {
+    enum class Tap { Key, Button };
+    struct Case {
+        const char* what;
+        sdl_host::DesktopSettings settings;
+        Tap tap;
+        SDL_Scancode scancode;
+        SDL_Keycode key;
+        Uint8 button;
+        std::vector<int> keys;     // the DirectInput keys read held
+        std::vector<int> buttons;  // the mouse's buttons read held
+    };
+    sdl_host::DesktopSettings chosen;
+    chosen.fireKey = SDLK_LCTRL;
+    chosen.napalmKey = SDLK_LALT;
+    chosen.bombKey = SDLK_b;
+    const Case cases[] = {
+        {"a song's key", {}, Tap::Key, SDL_SCANCODE_2, SDLK_2, 0, {DIK_2}, {}},
+        {"Escape in play", {}, Tap::Key, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, {DIK_ESCAPE}, {}},
+        {"Space, the bomb", {}, Tap::Key, SDL_SCANCODE_SPACE, SDLK_SPACE, 0, {DIK_SPACE}, {}},
+        {"the left button", {}, Tap::Button, SDL_SCANCODE_UNKNOWN, 0, SDL_BUTTON_LEFT, {}, {0}},
+        {"the right button", {}, Tap::Button, SDL_SCANCODE_UNKNOWN, 0, SDL_BUTTON_RIGHT, {}, {1}},
+        {"the fire key", chosen, Tap::Key, SDL_SCANCODE_LCTRL, SDLK_LCTRL, 0, {}, {0}},
+        {"the napalm key", chosen, Tap::Key, SDL_SCANCODE_LALT, SDLK_LALT, 0, {}, {1}},
+        {"the bomb key", chosen, Tap::Key, SDL_SCANCODE_B, SDLK_b, 0, {DIK_SPACE}, {}},
+        {"Space once another key is the bomb", chosen, Tap::Key, SDL_SCANCODE_SPACE, SDLK_SPACE, 0, {}, {}},
+        {"a host key", {}, Tap::Key, SDL_SCANCODE_M, SDLK_m, 0, {}, {}},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sdl_host::UseSettings(c.settings);
+        if (c.tap == Tap::Key)
+            PushTap(c.scancode, c.key);
+        else
+            PushClick(c.button);
+        Reading reading = Read();
+        for (int code = 0; code < 256; ++code) {
+            bool wanted = std::find(c.keys.begin(), c.keys.end(), code) != c.keys.end();
+            EXPECT_EQ(reading.keys[code], wanted ? 0x80 : 0) << "key " << code;
+        }
+        for (int button = 0; button < 4; ++button) {
+            bool wanted = std::find(c.buttons.begin(), c.buttons.end(), button) != c.buttons.end();
+            EXPECT_EQ(reading.buttons[button], wanted ? 0x80 : 0) << "button " << button;
+        }
+        reading = Read();
+        EXPECT_EQ(std::count(std::begin(reading.keys), std::end(reading.keys), 0x80), 0) << "the read after";
+        EXPECT_EQ(std::count(std::begin(reading.buttons), std::end(reading.buttons), 0x80), 0) << "the read after";
+    }
+    // M muted the sound above; the next test hears it again.
+    PushTap(SDL_SCANCODE_M, SDLK_m);
+    Read();
+}
+
+// Escape during the title closes as the close button does, and the game never
+// reads it held; once the game has read the keyboard it is the game's key.
+TEST_F(DesktopInputTest, EscapeDuringTheTitleIsACloseRequest) {
+    Open({}, false);
+    PushTap(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    Clock::time_point start = Clock::now();
+    host::SleepMs(2600);
+    EXPECT_LT(MsSince(start), 250) << "the title's sleep is cut short";
+    EXPECT_TRUE(host::TakeCloseRequest());
+    EXPECT_FALSE(host::TakeCloseRequest());
+    Reading reading = Read();
+    EXPECT_EQ(reading.keys[DIK_ESCAPE], 0);
+
+    PushTap(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    reading = Read();
+    EXPECT_EQ(reading.keys[DIK_ESCAPE], 0x80);
+    EXPECT_FALSE(host::TakeCloseRequest());
+
+    // A new window shows its title again.
+    Close();
+    Open({}, false);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    host::PumpEvents();
+    EXPECT_TRUE(host::TakeCloseRequest());
+    PushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    Read();
 }
 
 }  // namespace
