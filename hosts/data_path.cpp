@@ -87,7 +87,8 @@ std::vector<std::string> ProgramDataDirectories(const std::string& configured) {
             // A program built deeper in the tree than the game (orvane-replay
             // in programs/replay) finds the data the build lays out at its top.
             const std::string buildTree = ORVANE_BUILD_TREE;
-            if (path.compare(0, buildTree.size() + 1, buildTree + "/") == 0) AddOnce(&directories, buildTree);
+            if (!buildTree.empty() && path.compare(0, buildTree.size() + 1, buildTree + "/") == 0)
+                AddOnce(&directories, buildTree);
             size_t prefix = path.rfind('/', binary - 1);
             if (prefix != std::string::npos) AddOnce(&directories, path.substr(0, prefix) + "/share/orvane");
         }
