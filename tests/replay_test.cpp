@@ -83,16 +83,17 @@ std::string FrameHashOf(const std::vector<uint16_t>& pixels) {
 
 class ReplayTest : public TestFolderFixture {
 protected:
-
     fs::path WriteScript(const std::string& name, const std::string& text) {
         fs::path path = dir_ / name;
         std::ofstream(path) << text;
         return path;
     }
 
-    RunResult Run(const std::string& arguments) {
+    // Runs the tool in workingDirectory, or in the test's own when that is empty.
+    RunResult Run(const std::string& arguments, const fs::path& workingDirectory = {}) {
         fs::path output = dir_ / "output.txt";
         std::string command = std::string(ORVANE_REPLAY) + " " + arguments + " >" + output.string() + " 2>&1";
+        if (!workingDirectory.empty()) command = "cd " + workingDirectory.string() + " && " + command;
         int status = std::system(command.c_str());
         std::ifstream in(output);
         std::stringstream text;
@@ -132,9 +133,9 @@ TEST_F(ReplayTest, EveryKindOfLineDrivesItsFrame) {
     EXPECT_EQ(Number(trace[0], "clock"), 1000);
 
     const std::vector<std::string> frameKeys = {
-        "frame",     "clock",      "frameTime", "score",       "enemyCount", "ship",    "enemies",
-        "shots",     "napalm",     "items",     "shotsLive",   "napalmLive", "itemKind", "itemLive",
-        "itemElapsed", "hasBomb",  "tripleShot", "rapidFire",  "sounds",     "songs",   "frameHash"};
+        "frame",       "clock",   "frameTime",  "score",     "enemyCount", "ship",     "enemies",
+        "shots",       "napalm",  "items",      "shotsLive", "napalmLive", "itemKind", "itemLive",
+        "itemElapsed", "hasBomb", "tripleShot", "rapidFire", "sounds",     "songs",    "frameHash"};
     uint32_t clock = 1000 + kTitleMs;
     for (int frame = 1; frame <= 6; ++frame) {
         const std::string& line = trace[size_t(frame)];
@@ -167,32 +168,80 @@ TEST_F(ReplayTest, BadLinesAreRejectedWithTheirLineNumber) {
         const char* line;
         const char* complaint;
     } cases[] = {
-        {"16 0 0 -", "expected 5 fields"},
-        {"16 0 0 - - -", "found 6"},
-        {"-1 0 0 - -", "ms must be"},
-        {"1.5 0 0 - -", "ms must be"},
-        {"4294967296 0 0 - -", "ms must be"},
-        {"16 x 0 - -", "dx must be"},
-        {"16 0 2147483648 - -", "dy must be"},
-        {"16 0 0 LM -", "buttons must be"},
-        {"16 0 0 LL -", "given twice"},
-        {"16 0 0 - ENTER", "unknown key 'ENTER'"},
-        {"16 0 0 - 7", "unknown key '7'"},
-        {"16 0 0 - 0x100", "unknown key '0x100'"},
-        {"16 0 0 - SPACE,", "empty key name"},
-        {"16 0 0 - - 5 # one field too many before the comment", "found 6"},
+        {"16 0 0 -", "expected 5 fields"},     {"16 0 0 - - -", "found 6"},
+        {"-1 0 0 - -", "ms must be"},          {"1.5 0 0 - -", "ms must be"},
+        {"4294967296 0 0 - -", "ms must be"},  {"16 x 0 - -", "dx must be"},
+        {"16 0 2147483648 - -", "dy must be"}, {"16 0 0 LM -", "buttons must be"},
+        {"16 0 0 LL -", "given twice"},        {"16 0 0 - ENTER", "unknown key 'ENTER'"},
+        {"16 0 0 - 7", "unknown key '7'"},     {"16 0 0 - 0x100", "unknown key '0x100'"},
+        {"16 0 0 - SPACE,", "empty key name"}, {"16 0 0 - - 5 # one field too many before the comment", "found 6"},
     };
     fs::path trace = dir_ / "never.jsonl";
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.line);
-        fs::path script = WriteScript("bad.txt", std::string("# a valid start\n16 0 0 - -\n") + bad.line +
-                                                     "\n16 0 0 - -\n");
+        fs::path script =
+            WriteScript("bad.txt", std::string("# a valid start\n16 0 0 - -\n") + bad.line + "\n16 0 0 - -\n");
         RunResult run = Run("--script " + script.string() + " --trace " + trace.string());
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.output.find(script.string() + ":3: "), std::string::npos) << run.output;
         EXPECT_NE(run.output.find(bad.complaint), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(trace));
     }
+}
+
+TEST_F(ReplayTest, TheCommandLineIsReadAsItsUsageSays) {
+    fs::path script = WriteScript("short.txt", "16 0 0 - -\n");
+    const std::string run = "--script " + script.string() + " ";
+    const struct {
+        std::string arguments;
+        int exitCode;
+        std::string said;
+    } cases[] = {
+        {"--help", 0, "Usage: orvane-replay (--script FILE"},
+        {"-h", 0, "  --shot-every N "},
+        {run + "--help", 0, "  --version "},
+        {"--version", 0, "orvane-replay 1"},
+        {"--bogus", 2, "orvane-replay: unknown option '--bogus' (orvane-replay --help lists the options)"},
+        {"script.txt", 2, "unexpected argument 'script.txt'"},
+        {run + "--trace ''", 2, "bad value '' for --trace: expected a file name"},
+        {run + "--record=", 2, "bad value '' for --record"},
+        {"--script ''", 2, "bad value '' for --script"},
+        {run + "--clock 4294967296", 2, "for --clock: expected a whole number from 0 to 4294967295"},
+        {run + "--shot-every 0", 2, "for --shot-every: expected a whole number from 1"},
+        {run + "--force=yes", 2, "'--force' takes no value"},
+        {run + "--trace", 2, "'--trace' needs a value: FILE"},
+        {"--clock 5", 2, "give one of --script FILE and --recording FILE"},
+        {run + "--recording r", 2, "give one of --script FILE and --recording FILE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        RunResult result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
+    }
+    // --record a --record b records only b: the first is named in a warning, not dropped in silence.
+    fs::path first = dir_ / "first.orvrec";
+    fs::path second = dir_ / "second.orvrec";
+    RunResult twice = Run(run + "--record " + first.string() + " --record=" + second.string());
+    EXPECT_EQ(twice.exitCode, 0) << twice.output;
+    EXPECT_NE(twice.output.find("orvane-replay: option '--record' is given more than once; the last, '" +
+                                second.string() + "', is used"),
+              std::string::npos)
+        << twice.output;
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+}
+
+// The game's and the host's own lines inside the tool name the tool, as its own lines do.
+TEST_F(ReplayTest, EveryLineItSaysNamesTheTool) {
+    fs::path script = WriteScript("short.txt", "16 0 0 - -\n");
+    // A data folder without a single file: the game names each file it misses.
+    fs::create_directories(dir_ / "bitmaps");
+    fs::create_directories(dir_ / "sounds");
+    RunResult run = Run("--script " + script.string(), dir_);
+    ASSERT_NE(run.output.find("bitmaps"), std::string::npos) << run.output;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("orvane-replay: ", 0), 0u) << line;
 }
 
 TEST_F(ReplayTest, TrailingCommentsAreLeftOut) {
@@ -218,7 +267,8 @@ TEST_F(ReplayTest, ABadFieldIsQuotedShortWithItsNulBytesShown) {
     RunResult run = Run("--script " + script.string());
     EXPECT_EQ(run.exitCode, 2);
     std::string quoted = "'x\\0y" + std::string(77, 'z') + "...'";
-    EXPECT_NE(run.output.find("dx must be a signed 32-bit whole number, not " + quoted), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("dx must be a signed 32-bit whole number, not " + quoted), std::string::npos)
+        << run.output;
     EXPECT_EQ(run.output.find(std::string(78, 'z')), std::string::npos) << run.output;
 }
 
@@ -562,9 +612,9 @@ TEST_F(RecordingTest, OutputsThatFillUpStopAtTheirLastWholeLineWhileTheRunGoesOn
     fs::remove(tape);
     fs::remove_all(dir_ / "shots");
     std::string command = "bash -c \"trap '' XFSZ; ulimit -f 8; exec " + std::string(ORVANE_REPLAY) + " --script " +
-                          script.string() + " --trace " + trace.string() + " --record " + tape.string() +
-                          " --shots " + (dir_ / "shots").string() + " --shot-every 600\" >" +
-                          (dir_ / "output.txt").string() + " 2>&1";
+                          script.string() + " --trace " + trace.string() + " --record " + tape.string() + " --shots " +
+                          (dir_ / "shots").string() + " --shot-every 600\" >" + (dir_ / "output.txt").string() +
+                          " 2>&1";
     int status = std::system(command.c_str());
     std::string output = ReadText(dir_ / "output.txt");
     // The run went to its end, its last frame's screenshot written, and says its outputs were cut short.

@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "command_line.h"
 #include "file_bytes.h"
 #include "text_fields.h"
 
@@ -33,17 +34,7 @@ constexpr int kMaxRefreshHz = 1000;
 // A switch has no value on the command line (--windowed); in the file it takes
 // yes or no. An option with a value takes it as --name VALUE or --name=VALUE on
 // the command line, and as name = VALUE in the file.
-struct Option {
-    const char* name;
-    // How the value is written in the usage; null for a switch.
-    const char* value;
-    const char* help;
-    // Some options only make sense for one run and have no key in the file.
-    bool inFile;
-    void (*setSwitch)(DesktopSettings& settings, bool on);
-    // False with the reason, worded to follow "bad value 'x' for name: ".
-    bool (*setValue)(DesktopSettings& settings, const std::string& text, std::string* why);
-};
+using Option = CommandOption<DesktopSettings>;
 
 bool ReadDouble(const std::string& text, double* number) {
     const char* end = text.data() + text.size();
@@ -60,9 +51,12 @@ bool ReadInt(const std::string& text, int low, int high, int* number) {
 }
 
 bool SetScaling(DesktopSettings& settings, const std::string& text, std::string* why) {
-    if (text == "fit") settings.scaling = Scaling::Fit;
-    else if (text == "integer") settings.scaling = Scaling::Integer;
-    else if (text == "stretch") settings.scaling = Scaling::Stretch;
+    if (text == "fit")
+        settings.scaling = Scaling::Fit;
+    else if (text == "integer")
+        settings.scaling = Scaling::Integer;
+    else if (text == "stretch")
+        settings.scaling = Scaling::Stretch;
     else {
         *why = "expected fit, integer or stretch";
         return false;
@@ -71,8 +65,10 @@ bool SetScaling(DesktopSettings& settings, const std::string& text, std::string*
 }
 
 bool SetFiltering(DesktopSettings& settings, const std::string& text, std::string* why) {
-    if (text == "linear") settings.filtering = Filtering::Linear;
-    else if (text == "nearest") settings.filtering = Filtering::Nearest;
+    if (text == "linear")
+        settings.filtering = Filtering::Linear;
+    else if (text == "nearest")
+        settings.filtering = Filtering::Nearest;
     else {
         *why = "expected linear or nearest";
         return false;
@@ -130,8 +126,8 @@ bool SetPath(std::string& field, const std::string& text, std::string* why) {
 }
 
 const Option kOptions[] = {
-    {"windowed", nullptr, "play in an 800 x 600 window", true,
-     [](DesktopSettings& s, bool on) { s.windowed = on; }, nullptr},
+    {"windowed", nullptr, "play in an 800 x 600 window", true, [](DesktopSettings& s, bool on) { s.windowed = on; },
+     nullptr},
     {"fullscreen", nullptr, "play on the whole screen (the default)", true,
      [](DesktopSettings& s, bool on) { s.windowed = !on; }, nullptr},
     {"scale", "fit|integer|stretch",
@@ -151,19 +147,26 @@ const Option kOptions[] = {
      [](DesktopSettings& s, const std::string& text, std::string* why) {
          return SetVolume(s.effectsVolume, text, why);
      }},
-    {"record", "FILE", "record the game into FILE, to play it back or attach to a bug report; an existing FILE "
-     "is refused", false, nullptr,
+    {"record", "FILE",
+     "record the game into FILE, to play it back or attach to a bug report; an existing FILE "
+     "is refused",
+     false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.recordPath, text, why); }},
     {"force", nullptr, "let --record and --trace replace a FILE that is already there", false,
      [](DesktopSettings& s, bool on) { s.force = on; }, nullptr},
-    {"playback", "FILE", "play a recorded game back, at the speed it was played or at --playback-speed; "
-     "Escape ends it", false, nullptr,
+    {"playback", "FILE",
+     "play a recorded game back, at the speed it was played or at --playback-speed; "
+     "Escape ends it",
+     false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.playbackPath, text, why); }},
-    {"playback-speed", "F", "how many times faster a playback goes than it was played, from 0.25 to 16 (1 by "
-     "default); + and - double and halve it while it plays. The frames played are the same at any speed", true,
-     nullptr, SetPlaybackSpeed},
-    {"trace", "FILE", "write every frame's state to FILE as JSON Lines, as orvane-replay does; an existing FILE "
-     "is refused", false, nullptr,
+    {"playback-speed", "F",
+     "how many times faster a playback goes than it was played, from 0.25 to 16 (1 by "
+     "default); + and - double and halve it while it plays. The frames played are the same at any speed",
+     true, nullptr, SetPlaybackSpeed},
+    {"trace", "FILE",
+     "write every frame's state to FILE as JSON Lines, as orvane-replay does; an existing FILE "
+     "is refused",
+     false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.tracePath, text, why); }},
 };
 
@@ -223,12 +226,6 @@ const EnvironmentSetting kEnvironment[] = {
      }},
 };
 
-const Option* FindOption(const std::string& name) {
-    for (const Option& option : kOptions)
-        if (name == option.name) return &option;
-    return nullptr;
-}
-
 bool ReadSwitch(const std::string& text, bool* on) {
     for (const char* yes : {"yes", "true", "on", "1"}) {
         if (text == yes) {
@@ -265,7 +262,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
         *why = "expected key = value";
         return false;
     }
-    const Option* option = FindOption(key);
+    const Option* option = FindCommandOption(kOptions, key);
     if (option == nullptr) {
         *why = "unknown setting " + QuoteField(key);
         return false;
@@ -319,8 +316,7 @@ void ApplyFile(const SettingsFile& file, DesktopSettings& settings, std::vector<
                             " more lines are passed over");
 }
 
-void ApplyEnvironment(const Environment& environment, DesktopSettings& settings,
-                      std::vector<std::string>* warnings) {
+void ApplyEnvironment(const Environment& environment, DesktopSettings& settings, std::vector<std::string>* warnings) {
     for (const EnvironmentSetting& variable : kEnvironment) {
         std::optional<std::string> value = environment(variable.name);
         // An empty value is the usual way to unset a variable for one command.
@@ -332,41 +328,6 @@ void ApplyEnvironment(const Environment& environment, DesktopSettings& settings,
     }
 }
 
-// Words wrapped to fit a terminal of 80 columns, every line indented to
-// column; the opening fills the first line up to it, or has a line of its own
-// when it is too long for that.
-std::string Wrapped(const std::string& opening, const std::string& words, size_t column) {
-    constexpr size_t kWidth = 79;
-    const std::string indent(column, ' ');
-    std::string text;
-    std::string line = opening;
-    if (line.size() >= column) {
-        text = line + "\n";
-        line = indent;
-    } else {
-        line.resize(column, ' ');
-    }
-    bool empty = true;
-    size_t at = 0;
-    while (at < words.size()) {
-        size_t end = words.find(' ', at);
-        if (end == std::string::npos) end = words.size();
-        std::string word = words.substr(at, end - at);
-        at = end + 1;
-        if (!empty && line.size() + 1 + word.size() > kWidth) {
-            text += line + "\n";
-            line = indent;
-            empty = true;
-        }
-        line += (empty ? "" : " ") + word;
-        empty = false;
-    }
-    return text + line + "\n";
-}
-
-// One row of the usage: the name in a column of its own, the words beside it.
-std::string UsageRow(const std::string& name, const std::string& words) { return Wrapped("  " + name, words, 32); }
-
 std::string Usage(const SettingsFile& file) {
     std::string text =
         "Usage: orvane [OPTION]...\n"
@@ -374,11 +335,7 @@ std::string Usage(const SettingsFile& file) {
         "napalm with the right one, the super bomb with Space, songs with 1 to 6;\n"
         "Escape quits. P or Pause pauses and goes on, M mutes and unmutes the sound,\n"
         "Alt+Enter or F11 switches between full screen and a window.\n\n";
-    for (const Option& option : kOptions)
-        text += UsageRow(std::string("--") + option.name + (option.value ? std::string(" ") + option.value : ""),
-                         option.help);
-    text += UsageRow("--help", "print this and exit");
-    text += UsageRow("--version", "print the version and exit");
+    text += OptionsUsage(kOptions);
     text += "\nSettings file: ";
     text += file.path.empty() ? std::string("none (neither XDG_CONFIG_HOME nor HOME is set)") : ShownName(file.path);
     std::string keys;
@@ -387,9 +344,14 @@ std::string Usage(const SettingsFile& file) {
         if (!keys.empty()) keys += ", ";
         keys += option.name;
     }
-    text += "\n" + Wrapped("", "One 'key = value' a line, # starting a comment; the command line overrides it. "
-                               "The keys: " + keys + " (a switch takes yes or no). For example: "
-                               "scale = integer", 2) +
+    text += "\n" +
+            WrappedWords("",
+                         "One 'key = value' a line, # starting a comment; the command line overrides it. "
+                         "The keys: " +
+                             keys +
+                             " (a switch takes yes or no). For example: "
+                             "scale = integer",
+                         2) +
             "\nEnvironment:\n";
     for (const EnvironmentSetting& variable : kEnvironment) text += UsageRow(variable.name, variable.help);
     // SDL's own choice of display system, which a player may want; not a setting of ours.
@@ -437,40 +399,14 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
     StartOptions options;
     ApplyFile(file, options.settings, &options.warnings);
     ApplyEnvironment(environment, options.settings, &options.warnings);
-    bool help = false;
-    bool showVersion = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            help = true;
-            continue;
-        }
-        if (argument == "--version") {
-            showVersion = true;
-            continue;
-        }
-        if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument " + QuoteField(argument));
-        size_t equals = argument.find('=');
-        std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        const Option* option = FindOption(name);
-        if (option == nullptr) return Refuse("unknown option " + QuoteField("--" + name));
-        if (option->setSwitch != nullptr) {
-            if (equals != std::string::npos) return Refuse("option '--" + name + "' takes no value");
-            option->setSwitch(options.settings, true);
-            continue;
-        }
-        std::string value;
-        if (equals != std::string::npos) value = argument.substr(equals + 1);
-        else if (i + 1 < arguments.size()) value = arguments[++i];
-        else return Refuse("option '--" + name + "' needs a value: " + option->value);
-        std::string why;
-        if (!option->setValue(options.settings, value, &why))
-            return Refuse("bad value " + QuoteField(value) + " for --" + name + ": " + why);
-    }
-    if (help || showVersion) {
+    CommandLineRead read;
+    std::string why;
+    if (!ReadCommandLine(arguments, kOptions, options.settings, &read, &why)) return Refuse(why);
+    options.warnings.insert(options.warnings.end(), read.warnings.begin(), read.warnings.end());
+    if (read.help || read.version) {
         StartOptions shown;
         shown.action = StartOptions::Action::ShowText;
-        shown.text = help ? Usage(file) : "orvane " + version + "\n";
+        shown.text = read.help ? Usage(file) : "orvane " + version + "\n";
         return shown;
     }
     if (options.settings.force && options.settings.recordPath.empty() && options.settings.tracePath.empty())
