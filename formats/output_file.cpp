@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "file_path.h"
 #include "text_fields.h"
 
 namespace {
@@ -33,15 +34,12 @@ std::string RefusedKind(const struct stat& info) {
     return std::string("is a device; ") + kOnlyRegular;
 }
 
-void SplitPath(const std::string& path, std::string* folder, std::string* leaf) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        *folder = ".";
-        *leaf = path;
-    } else {
-        *folder = slash == 0 ? "/" : path.substr(0, slash);
-        *leaf = path.substr(slash + 1);
-    }
+// What both look-ups keep of a file that is there.
+void TakeFile(const struct stat& info, FilePlace* place) {
+    place->exists = true;
+    place->sink = IsSink(info);
+    place->device = info.st_dev;
+    place->inode = info.st_ino;
 }
 
 }  // namespace
@@ -54,22 +52,19 @@ bool FilePlace::SameFileAs(const FilePlace& other) const {
 
 bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* why) {
     *place = FilePlace();
-    std::string folder;
-    SplitPath(path, &folder, &place->leaf);
+    place->leaf = PathLeaf(path);
     struct stat info;
     if (lstat(path.c_str(), &info) == 0) {
         *why = RefusedKind(info);
         if (!why->empty()) return false;
-        place->exists = true;
-        place->sink = IsSink(info);
-        place->device = info.st_dev;
-        place->inode = info.st_ino;
+        TakeFile(info, place);
         return true;
     }
     if (errno != ENOENT) {
         *why = std::string("can't be looked at: ") + strerror(errno);
         return false;
     }
+    std::string folder = PathFolder(path);
     if (place->leaf.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         *why = "can't be created: its folder " + ShownName(folder) + " is missing";
         return false;
@@ -81,17 +76,13 @@ bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* w
 
 bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* why) {
     *place = FilePlace();
-    std::string folder;
-    SplitPath(path, &folder, &place->leaf);
+    place->leaf = PathLeaf(path);
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
         *why = std::string("can't be looked at: ") + strerror(errno);
         return false;
     }
-    place->exists = true;
-    place->sink = IsSink(info);
-    place->device = info.st_dev;
-    place->inode = info.st_ino;
+    TakeFile(info, place);
     return true;
 }
 

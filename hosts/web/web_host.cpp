@@ -14,8 +14,8 @@
 #include "injected_faults.h"
 #include "key_codes.h"
 #include "program_name.h"
-#include "web_page.h"
 #include "web_pads.h"
+#include "web_page.h"
 
 namespace {
 

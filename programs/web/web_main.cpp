@@ -4,7 +4,6 @@
 // exit(), which the page's exit hook turns into the same card.
 #include <dirent.h>
 #include <emscripten/emscripten.h>
-
 #include <windows.h>
 
 #include <memory>
