@@ -131,7 +131,7 @@ bool SongPlayer::StartSynthesizer(std::string* why) {
     return true;
 }
 
-void SongPlayer::LoadSoundFonts(std::vector<std::string> fonts) {
+void SongPlayer::LoadSoundFonts(const std::vector<std::string>& fonts) {
     std::string refused;
     for (const std::string& font : fonts) {
         int id = fluid_synth_sfload(synth_, font.c_str(), 1);

@@ -83,7 +83,7 @@ private:
     void RenderRendering(const Request& request, int16_t* frames, int count);
     std::shared_ptr<const LoadedSong> PrepareRendering(const std::string& path, const std::vector<uint8_t>& bytes);
     bool StartSynthesizer(std::string* why);
-    void LoadSoundFonts(std::vector<std::string> fonts);
+    void LoadSoundFonts(const std::vector<std::string>& fonts);
     void LoadWhatSongsNeed();
     void PinPresets(int soundFont, const std::set<std::pair<int, int>>& presets);
     int LoadWholeSoundFont();

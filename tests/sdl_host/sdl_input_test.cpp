@@ -34,7 +34,7 @@ int64_t MsSince(Clock::time_point start) {
 // screen on the dummy driver's 1024 x 768 desktop scales the picture by 1.28.
 class DesktopInputTest : public ::testing::Test {
 protected:
-    void Open(sdl_host::DesktopSettings settings = {}) {
+    void Open(const sdl_host::DesktopSettings& settings = {}) {
         sdl_host::UseSettings(settings);
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof windowClass;

@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     Bytes font;
     std::string why;
     if (!ReadWholeFile(argv[1], 1ull << 31, &font, &why)) Fail(std::string(argv[1]) + ": " + why);
-    if (font.size() < 12 || std::memcmp(font.data(), "RIFF", 4) || std::memcmp(font.data() + 8, "sfbk", 4))
+    if (font.size() < 12 || std::memcmp(font.data(), "RIFF", 4) != 0 || std::memcmp(font.data() + 8, "sfbk", 4) != 0)
         Fail(std::string(argv[1]) + " is not a soundfont");
     std::map<std::string, std::pair<size_t, size_t>> lists;
     for (size_t at = 12; at + 12 <= font.size();) {
