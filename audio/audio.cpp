@@ -26,13 +26,12 @@ const SampleEntry kSamples[] = {
     {&g_sndPickup, "sounds\\gotbomb.wav", kKeep, 70, kKeep},
 };
 
-// In the order of the number keys 1 to 6.
+}  // namespace
+
 const char* const kSongFiles[6] = {
     "sounds\\heynow.mid",      "sounds\\letsroll.mid",           "sounds\\synthesizer.mid",
     "sounds\\triumph.mid",     "sounds\\amazoniankiller.mid",    "sounds\\runawayherehecomes.mid",
 };
-
-}  // namespace
 
 int AudioInit() { return FSOUND_Init(kMixRate, kSoftwareChannels, 0) ? 0 : -1; }
 

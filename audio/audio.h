@@ -10,6 +10,8 @@ extern SampleHandle g_sndExplode;
 extern SampleHandle g_sndBomb;
 extern SampleHandle g_sndPickup;
 extern SongHandle g_songs[6];
+// The songs' files, in the order of the number keys 1 to 6.
+extern const char* const kSongFiles[6];
 
 int AudioInit();
 SongHandle LoadSong(const char* path);

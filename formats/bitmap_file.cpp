@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "byte_order.h"
 #include "file_bytes.h"
 
 namespace {
-
-uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
-uint16_t ReadU16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
 
 // False with the reason, the one way every check here refuses a file.
 bool Refuse(std::string* why, std::string reason) {
@@ -84,8 +80,8 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, uint64_t fileSize, const Pic
                      std::string* why) {
     if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return Refuse(why, "not a BMP file");
     BmpLayout layout;
-    layout.pixelOffset = ReadU32(b, 10);
-    const uint32_t infoSize = ReadU32(b, 14);
+    layout.pixelOffset = ReadLittle32(b, 10);
+    const uint32_t infoSize = ReadLittle32(b, 14);
     layout.infoSize = infoSize;
     if (infoSize != 12 && infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 64 && infoSize != 108 &&
         infoSize != 124) {
@@ -97,17 +93,17 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, uint64_t fileSize, const Pic
     uint32_t colorsUsed = 0;
     if (infoSize == 12) {
         // The old header's sizes are unsigned: it has no top-down form.
-        layout.width = ReadU16(b, 18);
-        height = ReadU16(b, 20);
-        planes = ReadU16(b, 22);
-        bitsPerPixel = ReadU16(b, 24);
+        layout.width = ReadLittle16(b, 18);
+        height = ReadLittle16(b, 20);
+        planes = ReadLittle16(b, 22);
+        bitsPerPixel = ReadLittle16(b, 24);
     } else {
-        layout.width = int32_t(ReadU32(b, 18));
-        height = int32_t(ReadU32(b, 22));
-        planes = ReadU16(b, 26);
-        bitsPerPixel = ReadU16(b, 28);
-        layout.compression = ReadU32(b, 30);
-        colorsUsed = ReadU32(b, 46);
+        layout.width = int32_t(ReadLittle32(b, 18));
+        height = int32_t(ReadLittle32(b, 22));
+        planes = ReadLittle16(b, 26);
+        bitsPerPixel = ReadLittle16(b, 28);
+        layout.compression = ReadLittle32(b, 30);
+        colorsUsed = ReadLittle32(b, 46);
     }
     layout.rows = height < 0 ? -height : height;
     layout.topDown = height < 0;
@@ -137,7 +133,8 @@ bool ValidateHeaders(const std::vector<uint8_t>& b, uint64_t fileSize, const Pic
     // The colour masks follow a 40-byte header and lie inside the longer ones.
     const uint64_t headerEnd = 14 + uint64_t(infoSize) + (compression == kBmpBitFields && infoSize == 40 ? 12 : 0);
     if (headerEnd > fileSize) return Refuse(why, "truncated BMP header");
-    if (compression == kBmpBitFields && (ReadU32(b, 54) == 0 || ReadU32(b, 58) == 0 || ReadU32(b, 62) == 0)) {
+    if (compression == kBmpBitFields &&
+        (ReadLittle32(b, 54) == 0 || ReadLittle32(b, 58) == 0 || ReadLittle32(b, 62) == 0)) {
         return Refuse(why, "BMP bit fields with an empty colour mask");
     }
     uint64_t paletteEnd = headerEnd;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "file_path.h"
 #include "text_fields.h"
 
 namespace {
@@ -49,15 +50,12 @@ bool OnKernelFiles(const struct statfs& info) {
 constexpr const char* kKernelFiles =
     "is in /proc or /sys, whose files are the kernel's own and keep nothing written to them";
 
-void SplitPath(const std::string& path, std::string* folder, std::string* leaf) {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        *folder = ".";
-        *leaf = path;
-    } else {
-        *folder = slash == 0 ? "/" : path.substr(0, slash);
-        *leaf = path.substr(slash + 1);
-    }
+// What both look-ups keep of a file that is there.
+void TakeFile(const struct stat& info, FilePlace* place) {
+    place->exists = true;
+    place->sink = IsSink(info);
+    place->device = info.st_dev;
+    place->inode = info.st_ino;
 }
 
 }  // namespace
@@ -70,16 +68,12 @@ bool FilePlace::SameFileAs(const FilePlace& other) const {
 
 bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* why) {
     *place = FilePlace();
-    std::string folder;
-    SplitPath(path, &folder, &place->leaf);
+    place->leaf = PathLeaf(path);
     struct stat info;
     if (lstat(path.c_str(), &info) == 0) {
         *why = RefusedKind(info);
         if (!why->empty()) return false;
-        place->exists = true;
-        place->sink = IsSink(info);
-        place->device = info.st_dev;
-        place->inode = info.st_ino;
+        TakeFile(info, place);
         struct statfs kind;
         if (!place->sink && statfs(path.c_str(), &kind) == 0 && OnKernelFiles(kind)) {
             *why = kKernelFiles;
@@ -91,6 +85,7 @@ bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* w
         *why = std::string("can't be looked at: ") + strerror(errno);
         return false;
     }
+    std::string folder = PathFolder(path);
     if (place->leaf.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         *why = "can't be created: its folder " + ShownName(folder) + " is missing";
         return false;
@@ -107,17 +102,13 @@ bool LookUpOutputPlace(const std::string& path, FilePlace* place, std::string* w
 
 bool LookUpInputPlace(const std::string& path, FilePlace* place, std::string* why) {
     *place = FilePlace();
-    std::string folder;
-    SplitPath(path, &folder, &place->leaf);
+    place->leaf = PathLeaf(path);
     struct stat info;
     if (stat(path.c_str(), &info) != 0) {
         *why = std::string("can't be looked at: ") + strerror(errno);
         return false;
     }
-    place->exists = true;
-    place->sink = IsSink(info);
-    place->device = info.st_dev;
-    place->inode = info.st_ino;
+    TakeFile(info, place);
     return true;
 }
 
@@ -184,12 +175,8 @@ OutputFile OutputFile::Open(const std::string& path, Existing existing, const Op
     *why = RefusedKind(info);
     if (!why->empty()) return OutputFile();
     file.sink_ = IsSink(info);
-    file.place_.exists = true;
-    file.place_.sink = file.sink_;
-    file.place_.device = info.st_dev;
-    file.place_.inode = info.st_ino;
-    std::string folder;
-    SplitPath(path, &folder, &file.place_.leaf);
+    TakeFile(info, &file.place_);
+    file.place_.leaf = PathLeaf(path);
     struct statfs kind;
     if (!file.sink_ && fstatfs(fd, &kind) == 0 && OnKernelFiles(kind)) {
         *why = kKernelFiles;
@@ -276,9 +263,7 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::stri
     }
     mode_t mode = 0644;
     if (place.exists && stat(target.c_str(), &info) == 0) mode = info.st_mode & 07777;
-    size_t slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    std::string temporary = folder + "." + place.leaf + ".new-" + std::to_string(getpid());
+    std::string temporary = JoinPath(PathFolder(target), "." + place.leaf + ".new-" + std::to_string(getpid()));
     OutputFile file = OutputFile::Open(temporary, Existing::Refuse, why);
     if (!file) {
         *why = "can't be written beside: " + *why;
@@ -290,4 +275,15 @@ bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::stri
     *why = std::string("can't be written: ") + (file.Stopped() ? file.Failure() : std::string(strerror(errno)));
     unlink(temporary.c_str());
     return false;
+}
+
+bool MakeFolders(const std::string& folder, mode_t mode, std::string* why) {
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        std::string part = folder.substr(0, slash);
+        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) {
+            *why = ShownName(part) + " can't be made: " + strerror(errno);
+            return false;
+        }
+        if (slash == std::string::npos) return true;
+    }
 }

@@ -121,3 +121,8 @@ private:
 // reason, in words that follow the file's name in a report; the file is then
 // as it was.
 [[nodiscard]] bool ReplaceWholeFile(const std::string& path, std::string_view bytes, std::string* why);
+
+// Makes the folder, and those above it that are missing, with mode (as the
+// umask leaves it). False with the reason, which names the folder that could
+// not be made.
+[[nodiscard]] bool MakeFolders(const std::string& folder, mode_t mode, std::string* why);

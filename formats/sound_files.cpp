@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "byte_order.h"
 #include "file_bytes.h"
 
 namespace {
@@ -28,12 +29,6 @@ constexpr uint32_t kDefaultTempo = 500000;
 constexpr size_t kDrumChannel = 9;
 constexpr int kDrumBank = 128;
 
-uint32_t ReadLittle16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
-uint32_t ReadLittle32(const std::vector<uint8_t>& b, size_t at) {
-    return ReadLittle16(b, at) | ReadLittle16(b, at + 2) << 16;
-}
-uint32_t ReadBig16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) << 8 | b[at + 1]; }
-uint32_t ReadBig32(const std::vector<uint8_t>& b, size_t at) { return ReadBig16(b, at) << 16 | ReadBig16(b, at + 2); }
 bool TagAt(const std::vector<uint8_t>& b, size_t at, const char* tag) {
     return at + 4 <= b.size() && std::equal(tag, tag + 4, b.begin() + long(at));
 }
@@ -171,7 +166,6 @@ bool ParseTrack(const std::vector<uint8_t>& b, size_t at, size_t end, MidiSong* 
     song->tracks.push_back(std::move(events));
     return true;
 }
-
 
 bool IsChunkName(const std::vector<uint8_t>& b, size_t at) {
     return std::all_of(b.begin() + long(at), b.begin() + long(at + 4), [](uint8_t c) { return c >= 0x20 && c < 0x7F; });

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "file_path.h"
 #include "host.h"
 #include "text_fields.h"
 
@@ -37,12 +38,20 @@ void AddOnce(std::vector<std::string>* places, const std::string& place) {
     if (std::find(places->begin(), places->end(), place) == places->end()) places->push_back(place);
 }
 
-bool FolderFound(const std::string& folder) {
-    if (IsDirectory(folder)) return true;
-    for (const std::string& directory : host::DataDirectories())
-        if (IsDirectory(directory + "/" + folder)) return true;
-    return false;
+// The first of the working directory and the data directories where the
+// name is what found asks for; empty when it is in none.
+std::string FindInDataPlaces(const std::string& relative, bool (*found)(const std::string& path)) {
+    if (found(relative)) return relative;
+    // An absolute name is taken as it stands; only relative names fall back.
+    if (relative[0] == '/') return std::string();
+    for (const std::string& directory : host::DataDirectories()) {
+        std::string candidate = JoinPath(directory, relative);
+        if (found(candidate)) return candidate;
+    }
+    return std::string();
 }
+
+bool FolderFound(const std::string& folder) { return !FindInDataPlaces(folder, IsDirectory).empty(); }
 
 // The same line for every folder and file absent, so that it is written once.
 std::string AbsentDataLine() {
@@ -55,24 +64,9 @@ std::string AbsentDataLine() {
 
 }  // namespace
 
-std::string DataFileName(const char* windowsName) {
-    std::string relative(windowsName);
-    for (char& c : relative)
-        if (c == '\\') c = '/';
-    return relative;
-}
-
 std::string ResolveDataPath(const char* windowsName) {
     if (windowsName == nullptr || *windowsName == '\0') return std::string();
-    std::string relative = DataFileName(windowsName);
-    if (IsRegularFile(relative)) return relative;
-    // An absolute name is taken as it stands; only relative names fall back.
-    if (relative[0] == '/') return std::string();
-    for (const std::string& directory : host::DataDirectories()) {
-        std::string candidate = directory + "/" + relative;
-        if (IsRegularFile(candidate)) return candidate;
-    }
-    return std::string();
+    return FindInDataPlaces(HostPath(windowsName), IsRegularFile);
 }
 
 std::vector<std::string> ProgramDataDirectories(const std::string& configured) {
@@ -81,16 +75,15 @@ std::vector<std::string> ProgramDataDirectories(const std::string& configured) {
     ssize_t length = readlink("/proc/self/exe", executable.data(), executable.size() - 1);
     if (length > 0) {
         std::string path(executable.data(), size_t(length));
-        size_t binary = path.rfind('/');
-        if (binary != std::string::npos && binary > 0) {
-            directories.push_back(path.substr(0, binary));
+        std::string binary = PathFolder(path);
+        if (binary != "/") {
+            directories.push_back(binary);
             // A program built deeper in the tree than the game (orvane-replay
             // in programs/replay) finds the data the build lays out at its top.
             const std::string buildTree = ORVANE_BUILD_TREE;
             if (!buildTree.empty() && path.compare(0, buildTree.size() + 1, buildTree + "/") == 0)
                 AddOnce(&directories, buildTree);
-            size_t prefix = path.rfind('/', binary - 1);
-            if (prefix != std::string::npos) AddOnce(&directories, path.substr(0, prefix) + "/share/orvane");
+            AddOnce(&directories, JoinPath(PathFolder(binary), "share/orvane"));
         }
     }
     if (!configured.empty()) AddOnce(&directories, configured);
@@ -109,7 +102,7 @@ bool GameDataFound(std::string* why) {
 
 bool ReportDataAbsent(const char* windowsName) {
     if (windowsName == nullptr) return false;
-    std::string relative = DataFileName(windowsName);
+    std::string relative = HostPath(windowsName);
     size_t slash = relative.find('/');
     if (relative.empty() || relative[0] == '/' || slash == std::string::npos) return false;
     // Only without bitmaps/ or sounds/ is the data not there at all; a folder

@@ -9,10 +9,6 @@
 // the path to open, or an empty string when none has the file.
 std::string ResolveDataPath(const char* windowsName);
 
-// "bitmaps/ship.bmp" for "bitmaps\ship.bmp": a data file's name as messages
-// give it, a path inside the data that a player can type.
-std::string DataFileName(const char* windowsName);
-
 // The data directories of a program on this machine, in the order they are
 // tried after the working directory: the executable's own directory (a build
 // tree keeps the data beside it), the top of the build tree for a program

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_path.h"
 #include "text_fields.h"
 
 namespace {
@@ -87,8 +88,7 @@ std::string Clash(const std::string& option, const std::string& otherOption, con
     if (place.exists) {
         if (access(path.c_str(), W_OK) == 0) return true;
     } else {
-        std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.find_last_of('/') + 1);
-        if (access(folder.c_str(), W_OK | X_OK) == 0) return true;
+        if (access(PathFolder(path).c_str(), W_OK | X_OK) == 0) return true;
     }
     *why = "can't be written: you have no permission to write there";
     return false;

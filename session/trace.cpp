@@ -4,6 +4,8 @@
 #include <cstdarg>
 
 #include "app/globals.h"
+#include "audio/audio.h"
+#include "file_path.h"
 #include "rules/enemy_wave.h"
 #include "rules/frame.h"
 #include "rules/hits.h"
@@ -12,14 +14,11 @@
 
 namespace {
 
-// Names the trace gives the game's samples, and the song numbers by file, in
-// the order of the game's song table.
+// Names the trace gives the game's samples by file.
 const struct {
     const char* file;
     const char* name;
 } kSampleNames[] = {{"explode.wav", "explode"}, {"bombexplode.wav", "bomb"}, {"gotbomb.wav", "pickup"}};
-const char* const kSongFiles[] = {"heynow.mid",  "letsroll.mid",        "synthesizer.mid",
-                                  "triumph.mid", "amazoniankiller.mid", "runawayherehecomes.mid"};
 
 // printf's formatting, appended to the line being built.
 __attribute__((format(printf, 2, 3))) void Append(std::string* out, const char* format, ...) {
@@ -39,11 +38,6 @@ __attribute__((format(printf, 2, 3))) void Append(std::string* out, const char* 
     std::vsnprintf(&(*out)[start], size_t(length) + 1, format, arguments);
     va_end(arguments);
     out->resize(start + size_t(length));
-}
-
-std::string BaseName(const std::string& path) {
-    size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 template <typename Record>
@@ -66,7 +60,7 @@ void AppendPlaces(std::string* out, const Record* records, int count) {
 void AppendSounds(std::string* out, const std::vector<std::string>& paths) {
     out->push_back('[');
     for (size_t i = 0; i < paths.size(); ++i) {
-        std::string file = BaseName(paths[i]);
+        std::string file = PathLeaf(HostPath(paths[i]));
         const char* name = file.c_str();
         for (const auto& sample : kSampleNames)
             if (file == sample.file) name = sample.name;
@@ -78,10 +72,11 @@ void AppendSounds(std::string* out, const std::vector<std::string>& paths) {
 void AppendSongs(std::string* out, const std::vector<std::string>& paths) {
     out->push_back('[');
     for (size_t i = 0; i < paths.size(); ++i) {
-        std::string file = BaseName(paths[i]);
+        std::string file = PathLeaf(HostPath(paths[i]));
+        // A song is numbered by its place in the game's own table.
         int number = -1;
         for (int song = 0; song < 6; ++song)
-            if (file == kSongFiles[song]) number = song;
+            if (file == PathLeaf(HostPath(kSongFiles[song]))) number = song;
         Append(out, "%s%d", i > 0 ? ", " : "", number);
     }
     out->push_back(']');

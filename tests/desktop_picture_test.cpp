@@ -176,7 +176,8 @@ uint16_t Rgb565(int red, int green, int blue) { return uint16_t(((red >> 3) << 1
 std::vector<uint16_t> PatternPicture(int width, int height) {
     std::vector<uint16_t> picture(size_t(width * height));
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) picture[size_t(y * width + x)] = Rgb565(x * 32, y * 40, (x + y) * 16);
+        for (int x = 0; x < width; ++x)
+            picture[size_t(y) * size_t(width) + size_t(x)] = Rgb565(x * 32, y * 40, (x + y) * 16);
     return picture;
 }
 
@@ -184,8 +185,8 @@ struct Output {
     int width;
     int height;
     std::vector<uint32_t> pixels;
-    Output(int w, int h) : width(w), height(h), pixels(size_t(w * h), kUntouched) {}
-    uint32_t At(int x, int y) const { return pixels[size_t(y * width + x)]; }
+    Output(int w, int h) : width(w), height(h), pixels(size_t(w) * size_t(h), kUntouched) {}
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 Output Scale(const std::vector<uint16_t>& picture, int width, int height, int outputWidth, int outputHeight,
@@ -213,9 +214,9 @@ TEST(PictureScaler, WholeMultiplesRepeatEachPixelExactlyAndLeaveTheBordersAlone)
             for (int x = 0; x < out.width; ++x) {
                 bool inside = x >= target.x && x < target.x + target.width && y >= target.y &&
                               y < target.y + target.height;
-                uint32_t expected =
-                    inside ? Xrgb(picture[size_t(((y - target.y) / multiple) * width + (x - target.x) / multiple)])
-                           : kUntouched;
+                uint32_t expected = inside ? Xrgb(picture[size_t((y - target.y) / multiple) * size_t(width) +
+                                                          size_t((x - target.x) / multiple)])
+                                           : kUntouched;
                 ASSERT_EQ(out.At(x, y), expected) << "at " << x << ", " << y;
             }
         }

@@ -154,7 +154,7 @@ TEST_F(FrameTest, EachFrameShowsFifteenStarsAndTheTexts) {
 TEST_F(FrameTest, ANegativeScoreIsShownWithItsSignAtSeventy) {
     g_score = -1000;
     ASSERT_EQ(RunFrame(16), 0);
-    std::vector<uint16_t> frame = headless::LastPresented();
+    const std::vector<uint16_t>& frame = headless::LastPresented();
 
     // The same text drawn alone on black must match the frame's score area.
     ClearSurface(g_backBuffer, 0, 0, 0);

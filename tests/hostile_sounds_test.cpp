@@ -17,9 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "test_files.h"
+#include "byte_order.h"
 #include "sdl_sound.h"
 #include "sound_files.h"
+#include "test_files.h"
 
 namespace {
 
@@ -38,13 +39,6 @@ struct Case {
     std::string reason;  // part of the refusal
 };
 
-
-void PutBig(std::vector<uint8_t>* out, uint32_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out->push_back(uint8_t(value >> (8 * i)));
-}
-void PutLittle(std::vector<uint8_t>* out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out->push_back(uint8_t(value >> (8 * i)));
-}
 // Byte by byte: GCC 12 at -O3 takes a four-byte range insert into an empty
 // vector for an overflow (a false -Wstringop-overflow).
 void PutTag(std::vector<uint8_t>* out, const char* tag) {
@@ -54,12 +48,12 @@ void PutTag(std::vector<uint8_t>* out, const char* tag) {
 std::vector<uint8_t> MidiFile(const std::vector<uint8_t>& track) {
     std::vector<uint8_t> out;
     PutTag(&out, "MThd");
-    PutBig(&out, 6, 4);
-    PutBig(&out, 0, 2);
-    PutBig(&out, 1, 2);
-    PutBig(&out, 96, 2);
+    AppendBig(&out, 6, 4);
+    AppendBig(&out, 0, 2);
+    AppendBig(&out, 1, 2);
+    AppendBig(&out, 96, 2);
     PutTag(&out, "MTrk");
-    PutBig(&out, uint32_t(track.size()), 4);
+    AppendBig(&out, uint32_t(track.size()), 4);
     out.insert(out.end(), track.begin(), track.end());
     return out;
 }
@@ -75,18 +69,18 @@ std::vector<uint8_t> NoteStorm(int notes) {
 std::vector<uint8_t> Wave(uint32_t rate, uint32_t dataBytes) {
     std::vector<uint8_t> out;
     PutTag(&out, "RIFF");
-    PutLittle(&out, 36 + dataBytes, 4);
+    AppendLittle(&out, 36 + dataBytes, 4);
     PutTag(&out, "WAVE");
     PutTag(&out, "fmt ");
-    PutLittle(&out, 16, 4);
-    PutLittle(&out, 1, 2);  // PCM, mono, 8 bits
-    PutLittle(&out, 1, 2);
-    PutLittle(&out, rate, 4);
-    PutLittle(&out, rate, 4);
-    PutLittle(&out, 1, 2);
-    PutLittle(&out, 8, 2);
+    AppendLittle(&out, 16, 4);
+    AppendLittle(&out, 1, 2);  // PCM, mono, 8 bits
+    AppendLittle(&out, 1, 2);
+    AppendLittle(&out, rate, 4);
+    AppendLittle(&out, rate, 4);
+    AppendLittle(&out, 1, 2);
+    AppendLittle(&out, 8, 2);
     PutTag(&out, "data");
-    PutLittle(&out, dataBytes, 4);
+    AppendLittle(&out, dataBytes, 4);
     out.resize(out.size() + dataBytes, 0x80);
     return out;
 }

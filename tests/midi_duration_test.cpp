@@ -23,7 +23,7 @@ Bytes File(uint16_t division, const std::vector<Bytes>& tracks) {
 
 const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 
-Bytes Concat(std::vector<Bytes> parts) {
+Bytes Concat(const std::vector<Bytes>& parts) {
     Bytes all;
     for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
     return all;

@@ -160,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                      s.fireKey = SDLK_SPACE;
                      s.bombKey = SDLK_b;
                  }},
-        GoodCase{"the last of two options wins", {"--windowed", "--fullscreen", "--display=1", "--display=3"}, "",
-                 {}, [](DesktopSettings& s) { s.display = 3; }},
+        GoodCase{"the last of two opposite switches wins", {"--windowed", "--fullscreen", "--display=3"}, "", {},
+                 [](DesktopSettings& s) { s.display = 3; }},
         GoodCase{"every key of the file, with comments, blanks and CRLF",
                  {},
                  "# my settings\r\n\r\n  windowed = yes\r\nscale=integer   # sharp\nfilter = nearest\n"
@@ -469,6 +469,17 @@ TEST(SessionOptions, NameTheirFilesForOneRunOnly) {
         EXPECT_NE(refusal.text.find(c.named), std::string::npos) << refusal.text;
     }
 
+    // --record a --record b records only b: the warning names the one that counts.
+    StartOptions twice =
+        Read({"--record", "a.orvrec", "--record=b.orvrec", "--windowed", "--windowed", "--display=1", "--display=3"});
+    ASSERT_EQ(twice.action, StartOptions::Action::Play) << twice.text;
+    EXPECT_EQ(twice.settings.recordPath, "b.orvrec");
+    EXPECT_EQ(twice.settings.display, 3);
+    EXPECT_EQ(twice.warnings, (std::vector<std::string>{
+                                  "option '--record' is given more than once; the last, 'b.orvrec', is used",
+                                  "option '--windowed' is given more than once",
+                                  "option '--display' is given more than once; the last, '3', is used"}));
+
     // A file that recorded every game would replace its recording each time.
     StartOptions fromFile = Read({}, FileWith("record = every.orvrec\n"));
     ASSERT_EQ(fromFile.warnings.size(), 1u);
@@ -563,7 +574,7 @@ TEST_F(SettingsKeptOnDisk, WhatCantBeWrittenIsNamedAndLeftAsItWas) {
         const char* named;
     } cases[] = {
         {(dir_ / "a-file" / "orvane" / "orvane.conf").string(),
-         "a-file/orvane: the settings file's folder can't be made"},
+         "the settings file's folder can't be made: "},
         {(dir_ / "a-folder.conf").string(), "could not be read at the start"},
         {(dir_ / "huge.conf").string(), "could not be read at the start"},
         {(dir_ / "dangling.conf").string(), "leads nowhere"},
@@ -574,7 +585,7 @@ TEST_F(SettingsKeptOnDisk, WhatCantBeWrittenIsNamedAndLeftAsItWas) {
         EXPECT_FALSE(sdl_host::KeepChangedSwitches(sdl_host::LoadSettingsFile(c.path), {{"mute", true}}, &error))
             << c.path;
         EXPECT_NE(error.find(c.named), std::string::npos) << error;
-        EXPECT_EQ(error.find(dir_.string()), 0u) << error;
+        EXPECT_NE(error.find(dir_.string()), std::string::npos) << error;
     }
     EXPECT_EQ(fs::file_size(dir_ / "huge.conf"), 1u << 30);
     EXPECT_FALSE(fs::exists(dir_ / "gone"));

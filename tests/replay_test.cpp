@@ -83,16 +83,17 @@ std::string FrameHashOf(const std::vector<uint16_t>& pixels) {
 
 class ReplayTest : public TestFolderFixture {
 protected:
-
     fs::path WriteScript(const std::string& name, const std::string& text) {
         fs::path path = dir_ / name;
         std::ofstream(path) << text;
         return path;
     }
 
-    RunResult Run(const std::string& arguments) {
+    // Runs the tool in workingDirectory, or in the test's own when that is empty.
+    RunResult Run(const std::string& arguments, const fs::path& workingDirectory = {}) {
         fs::path output = dir_ / "output.txt";
         std::string command = std::string(ORVANE_REPLAY) + " " + arguments + " >" + output.string() + " 2>&1";
+        if (!workingDirectory.empty()) command = "cd " + workingDirectory.string() + " && " + command;
         int status = std::system(command.c_str());
         std::ifstream in(output);
         std::stringstream text;
@@ -193,6 +194,61 @@ TEST_F(ReplayTest, BadLinesAreRejectedWithTheirLineNumber) {
         EXPECT_NE(run.output.find(bad.complaint), std::string::npos) << run.output;
         EXPECT_FALSE(fs::exists(trace));
     }
+}
+
+TEST_F(ReplayTest, TheCommandLineIsReadAsItsUsageSays) {
+    fs::path script = WriteScript("short.txt", "16 0 0 - -\n");
+    const std::string run = "--script " + script.string() + " ";
+    const struct {
+        std::string arguments;
+        int exitCode;
+        std::string said;
+    } cases[] = {
+        {"--help", 0, "Usage: orvane-replay (--script FILE"},
+        {"-h", 0, "  --shot-every N "},
+        {run + "--help", 0, "  --version "},
+        {"--version", 0, "orvane-replay 1"},
+        {"--bogus", 2, "orvane-replay: unknown option '--bogus' (orvane-replay --help lists the options)"},
+        {"script.txt", 2, "unexpected argument 'script.txt'"},
+        {run + "--trace ''", 2, "bad value '' for --trace: expected a file name"},
+        {run + "--record=", 2, "bad value '' for --record"},
+        {"--script ''", 2, "bad value '' for --script"},
+        {run + "--clock 4294967296", 2, "for --clock: expected a whole number from 0 to 4294967295"},
+        {run + "--shot-every 0", 2, "for --shot-every: expected a whole number from 1"},
+        {run + "--force=yes", 2, "'--force' takes no value"},
+        {run + "--trace", 2, "'--trace' needs a value: FILE"},
+        {"--clock 5", 2, "give one of --script FILE and --recording FILE"},
+        {run + "--recording r", 2, "give one of --script FILE and --recording FILE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        RunResult result = Run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
+    }
+    // --record a --record b records only b: the first is named in a warning, not dropped in silence.
+    fs::path first = dir_ / "first.orvrec";
+    fs::path second = dir_ / "second.orvrec";
+    RunResult twice = Run(run + "--record " + first.string() + " --record=" + second.string());
+    EXPECT_EQ(twice.exitCode, 0) << twice.output;
+    EXPECT_NE(twice.output.find("orvane-replay: option '--record' is given more than once; the last, '" +
+                                second.string() + "', is used"),
+              std::string::npos)
+        << twice.output;
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+}
+
+// The game's and the host's own lines inside the tool name the tool, as its own lines do.
+TEST_F(ReplayTest, EveryLineItSaysNamesTheTool) {
+    fs::path script = WriteScript("short.txt", "16 0 0 - -\n");
+    // A damaged sprite in the working directory, which is looked in first: the game names it.
+    fs::create_directories(dir_ / "bitmaps");
+    std::ofstream(dir_ / "bitmaps" / "shipstill.bmp") << "not a bitmap";
+    RunResult run = Run("--script " + script.string(), dir_);
+    ASSERT_NE(run.output.find("bitmaps/shipstill.bmp"), std::string::npos) << run.output;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("orvane-replay: ", 0), 0u) << line;
 }
 
 TEST_F(ReplayTest, TrailingCommentsAreLeftOut) {
@@ -618,7 +674,7 @@ TEST_F(RecordingTest, ARefusedOutputLeavesTheInputsAndEveryOtherFileAsTheyWere) 
          "--record and --script name the same file"},
         {"--script " + script.string() + " --force", "--force goes with"},
         // An empty name would be no trace at all, silently.
-        {"--script " + script.string() + " --trace ''", "--trace needs a value, not an empty one"},
+        {"--script " + script.string() + " --trace ''", "bad value '' for --trace: expected a file name"},
         // A file of the kernel's looks regular and keeps nothing.
         {"--script " + script.string() + " --trace /proc/self/comm --force", "is in /proc or /sys"},
         {"--script " + script.string() + " --record /sys/kernel/orvane.tape", "is in /proc or /sys"},

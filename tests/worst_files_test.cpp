@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bmp_writer.h"
+#include "byte_order.h"
 
 namespace {
 
@@ -25,28 +26,21 @@ namespace fs = std::filesystem;
 
 constexpr long kMostKilobytes = 300 * 1024;
 
-void PutLittle(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
-void PutBig(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) out.push_back(uint8_t(value >> (8 * i)));
-}
-
 // 32 MB of CD-quality stereo samples.
 std::vector<uint8_t> LargestSample() {
     const uint32_t dataBytes = 32u << 20;
     std::vector<uint8_t> out = {'R', 'I', 'F', 'F'};
-    PutLittle(out, 36 + dataBytes, 4);
+    AppendLittle(&out, 36 + dataBytes, 4);
     for (char c : std::string("WAVEfmt ")) out.push_back(uint8_t(c));
-    PutLittle(out, 16, 4);
-    PutLittle(out, 1, 2);
-    PutLittle(out, 2, 2);
-    PutLittle(out, 44100, 4);
-    PutLittle(out, 44100 * 4, 4);
-    PutLittle(out, 4, 2);
-    PutLittle(out, 16, 2);
+    AppendLittle(&out, 16, 4);
+    AppendLittle(&out, 1, 2);
+    AppendLittle(&out, 2, 2);
+    AppendLittle(&out, 44100, 4);
+    AppendLittle(&out, 44100 * 4, 4);
+    AppendLittle(&out, 4, 2);
+    AppendLittle(&out, 16, 2);
     for (char c : std::string("data")) out.push_back(uint8_t(c));
-    PutLittle(out, dataBytes, 4);
+    AppendLittle(&out, dataBytes, 4);
     out.reserve(out.size() + dataBytes);
     for (uint32_t i = 0; i < dataBytes; ++i) out.push_back(uint8_t((i * 7) >> 3));
     return out;
@@ -60,12 +54,12 @@ std::vector<uint8_t> LargestSong() {
     }
     for (uint8_t byte : {0x00, 0xFF, 0x2F, 0x00}) events.push_back(byte);
     std::vector<uint8_t> out = {'M', 'T', 'h', 'd'};
-    PutBig(out, 6, 4);
-    PutBig(out, 0, 2);
-    PutBig(out, 1, 2);
-    PutBig(out, 96, 2);
+    AppendBig(&out, 6, 4);
+    AppendBig(&out, 0, 2);
+    AppendBig(&out, 1, 2);
+    AppendBig(&out, 96, 2);
     for (char c : std::string("MTrk")) out.push_back(uint8_t(c));
-    PutBig(out, uint32_t(events.size()), 4);
+    AppendBig(&out, uint32_t(events.size()), 4);
     out.insert(out.end(), events.begin(), events.end());
     return out;
 }

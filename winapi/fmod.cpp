@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data_path.h"
+#include "file_path.h"
 #include "host.h"
 #include "host_sound.h"
 #include "sound_files.h"
@@ -72,7 +73,7 @@ host::SoundId LoadFile(const char* name, ReadFile read, CheckBytes check, LoadBy
     if (!Library().output || name == nullptr) return 0;
     std::string path = ResolveDataPath(name);
     if (path.empty()) {
-        if (!ReportDataAbsent(name)) host::ReportProblem("sound file not found: " + ShownName(DataFileName(name)));
+        if (!ReportDataAbsent(name)) host::ReportProblem("sound file not found: " + ShownName(HostPath(name)));
         return 0;
     }
     std::string why;

@@ -2,7 +2,7 @@
 // one at a time. Failures give null handles, and null handles are harmless.
 #pragma once
 
-#define FSOUND_FREE -1
+#define FSOUND_FREE (-1)
 #define FSOUND_LOOP_OFF 0x00000001u
 
 struct FSOUND_SAMPLE;

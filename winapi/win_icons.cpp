@@ -5,6 +5,7 @@
 
 #include "bitmap_file.h"
 #include "data_path.h"
+#include "file_path.h"
 #include "host.h"
 #include "text_fields.h"
 #include "win_user.h"
@@ -25,7 +26,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     std::string path = ResolveDataPath(file.c_str());
     if (path.empty()) {
         if (!ReportDataAbsent(file.c_str()))
-            host::ReportProblem(ShownName(DataFileName(file.c_str())) + ": no such icon file");
+            host::ReportProblem(ShownName(HostPath(file)) + ": no such icon file");
         return nullptr;
     }
     std::string why;
@@ -33,7 +34,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     // A window manager takes only so large an icon, and X refuses the window
     // property a huge one needs: the game goes on without it.
     if (!DecodeBitmapFile(path, PictureKind::Icon, &icon->image, &why)) {
-        host::ReportProblem(ShownName(DataFileName(file.c_str())) + ": " + why);
+        host::ReportProblem(ShownName(HostPath(file)) + ": " + why);
         return nullptr;
     }
     g_icons.push_back(std::move(icon));

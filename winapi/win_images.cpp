@@ -8,6 +8,7 @@
 
 #include "bitmap_file.h"
 #include "data_path.h"
+#include "file_path.h"
 #include "gdi_objects.h"
 #include "host.h"
 #include "text_fields.h"
@@ -93,7 +94,7 @@ PictureKind KindOfBitmap(std::string name) {
 // Several records load the same bitmap; a missing file is worth one line, not
 // twenty. Each run of the game creates its own main window and says it again.
 void ReportMissingOnce(const std::string& name, const std::string& why) {
-    if (g_reportedMissing.insert(name).second) host::ReportProblem(ShownName(DataFileName(name.c_str())) + ": " + why);
+    if (g_reportedMissing.insert(name).second) host::ReportProblem(ShownName(HostPath(name)) + ": " + why);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // The headless host: nothing here touches a display, a sound card or a real clock.
-#include <cstdio>
 #include <set>
 
 #include "headless.h"
 #include "host.h"
 #include "injected_faults.h"
+#include "program_name.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ int ShowMessageBox(const char* caption, const char* text) {
 
 void ReportProblem(const std::string& line) {
     g_state.problems.push_back(line);
-    std::fprintf(stderr, "orvane: %s\n", line.c_str());
+    PrintReport(line);
 }
 
 bool ShouldFail(InjectedFault fault) { return g_state.failing.count(fault) != 0; }

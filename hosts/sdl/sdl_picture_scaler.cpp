@@ -510,7 +510,7 @@ void PictureScaler::DrawLinear(const uint16_t* picture, uint32_t* output, int pi
     for (int y = 0; y < target_.height;) {
         const int row = rows_[size_t(y)];
         int rows = 1;
-        while (y + rows < target_.height && rows_[size_t(y + rows)] == row) ++rows;
+        while (y + rows < target_.height && rows_[size_t(y) + size_t(rows)] == row) ++rows;
         const uint16_t* weights = rowWeights_.data() + y;
         const uint32_t* upper = WideRow(picture, row);
         // Rows on a picture row take it whole, through the blend that turns

@@ -1,9 +1,6 @@
 // F12's screenshots: the game's own 800 x 600 picture as it was last shown,
 // without the host's scaling or notices, as a PNG in the player's pictures
 // folder, named by the date and time.
-#include <errno.h>
-#include <string.h>
-#include <sys/stat.h>
 #include <time.h>
 
 #include <cstdlib>
@@ -51,18 +48,6 @@ std::string PicturesFolder() {
     return home.empty() ? std::string() : home + "/Pictures";
 }
 
-// Makes the folder and any missing above it; false with the reason.
-bool MakeFolders(const std::string& folder, std::string* why) {
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        std::string part = folder.substr(0, slash);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
-            *why = ShownName(part) + " can't be made: " + strerror(errno);
-            return false;
-        }
-        if (slash == std::string::npos) return true;
-    }
-}
-
 std::string TimeName() {
     time_t now = time(nullptr);
     struct tm local;
@@ -93,7 +78,7 @@ void SaveScreenshot() {
     if (pictures.empty()) return Fail("", "neither XDG_PICTURES_DIR nor HOME is set");
     std::string folder = pictures + "/orvane";
     std::string why;
-    if (!MakeFolders(folder, &why)) return Fail(folder, why);
+    if (!MakeFolders(folder, 0755, &why)) return Fail(folder, why);
     const std::string stem = TimeName();
     for (int count = 1; count <= kMostShotsInOneSecond; ++count) {
         std::string name = stem + (count > 1 ? "-" + std::to_string(count) : std::string()) + ".png";

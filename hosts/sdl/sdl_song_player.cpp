@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 #include "file_bytes.h"
@@ -43,15 +42,32 @@ std::set<std::pair<int, int>> PresetsOf(const std::set<MidiNote>& notes) {
     return presets;
 }
 
-// The notes file the soundfont subset is written with: four numbers a line.
+// The notes file the soundfont subset is written with: bank, program, key and
+// velocity, four whole numbers a line, one space apart. A line that is not
+// that makes the whole list unknown (empty), as a missing list is.
 std::set<MidiNote> ReadNotes(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string why;
+    if (!ReadWholeFile(path, 16u << 20, &bytes, &why)) return {};
+    const std::string text(bytes.begin(), bytes.end());
     std::set<MidiNote> notes;
-    if (!ReadWholeFile(path, 16u << 20, &bytes, &why)) return notes;
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-    MidiNote note{};
-    while (lines >> note.bank >> note.program >> note.key >> note.velocity) notes.insert(note);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        // The bank is MIDI's 14-bit one; the others are 7-bit.
+        const long long highest[] = {16383, 127, 127, 127};
+        long long fields[4] = {};
+        size_t at = 0;
+        for (int i = 0; i < 4; ++i) {
+            size_t space = i < 3 ? line.find(' ', at) : line.size();
+            if (space == std::string::npos ||
+                !ParseInteger(line.substr(at, space - at), false, 10, 0, highest[i], &fields[i]))
+                return {};
+            at = space + 1;
+        }
+        notes.insert({int(fields[0]), int(fields[1]), int(fields[2]), int(fields[3])});
+    }
     return notes;
 }
 
@@ -202,7 +218,7 @@ bool SongPlayer::StartSynthesizer(std::string* why) {
     return true;
 }
 
-void SongPlayer::LoadSoundFonts(std::vector<std::string> fonts) {
+void SongPlayer::LoadSoundFonts(const std::vector<std::string>& fonts) {
     std::string refused;
     for (const std::string& font : fonts) {
         // Looked at again: it may have been changed since the player opened.

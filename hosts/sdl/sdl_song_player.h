@@ -85,7 +85,7 @@ private:
                                                        std::string* why);
     bool PrepareSynthesis(const LoadedSong& song, std::string* why);
     bool StartSynthesizer(std::string* why);
-    void LoadSoundFonts(std::vector<std::string> fonts);
+    void LoadSoundFonts(const std::vector<std::string>& fonts);
     void LoadWhatSongsNeed();
     void PinPresets(int soundFont, const std::set<std::pair<int, int>>& presets);
     int LoadWholeSoundFont();

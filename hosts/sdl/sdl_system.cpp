@@ -1,10 +1,10 @@
 // Reports and where the installed game keeps its data.
-#include <cstdio>
 #include <vector>
 
 #include "data_path.h"
 #include "host.h"
 #include "injected_faults.h"
+#include "program_name.h"
 
 #ifndef ORVANE_DATA_DIR
 #define ORVANE_DATA_DIR "/usr/local/share/orvane"
@@ -12,10 +12,7 @@
 
 namespace host {
 
-void ReportProblem(const std::string& line) {
-    std::fprintf(stderr, "orvane: %s\n", line.c_str());
-    std::fflush(stderr);
-}
+void ReportProblem(const std::string& line) { PrintReport(line); }
 
 bool ShouldFail(InjectedFault) { return false; }
 

@@ -13,8 +13,9 @@
 #include "host.h"
 #include "injected_faults.h"
 #include "key_codes.h"
-#include "web_page.h"
+#include "program_name.h"
 #include "web_pads.h"
+#include "web_page.h"
 
 namespace {
 
@@ -286,7 +287,7 @@ int ShowMessageBox(const char* caption, const char* text) {
     return 1;  // IDOK
 }
 
-void ReportProblem(const std::string& line) { web_page::ReportProblem(("orvane: " + line).c_str()); }
+void ReportProblem(const std::string& line) { web_page::ReportProblem(Reported(line).c_str()); }
 
 bool ShouldFail(InjectedFault) { return false; }
 

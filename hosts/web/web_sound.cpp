@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_path.h"
 #include "host_sound.h"
 #include "midi_duration.h"
 
@@ -25,12 +26,7 @@ EM_JS(void, AudioFreeSong, (int id), { orvanePage.audio.freeSong(id); });
 namespace {
 
 // sounds/heynow.mid is heard as songs/heynow.ogg, served beside the page.
-std::string SongUrl(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    size_t dot = name.find_last_of('.');
-    return "songs/" + name.substr(0, dot) + ".ogg";
-}
+std::string SongUrl(const std::string& path) { return "songs/" + PathStem(path) + ".ogg"; }
 
 host::SoundOutputWrapper g_wrapper;
 

@@ -2,7 +2,6 @@
 // host, opens the session's files (a recording, a playback, a trace), then
 // hands over to the game's own WinMain.
 #include <SDL.h>
-
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "data_path.h"
+#include "program_name.h"
 #include "sdl_host.h"
 #include "sdl_options.h"
 #include "sdl_settings.h"
@@ -32,11 +32,9 @@ std::optional<std::string> ProcessEnvironment(const std::string& name) {
 // The game ended as asked, but an output holds less than the whole game.
 constexpr int kOutputsCutShort = 1;
 
-void Report(const std::string& line) { std::fprintf(stderr, "orvane: %s\n", line.c_str()); }
-
 // Says why on one line and gives the status to end with.
 int EndWith(int status, const std::string& why) {
-    Report(why);
+    PrintReport(why);
     return status;
 }
 
@@ -62,7 +60,7 @@ bool ReadAndCheckFiles(const sdl_host::DesktopSettings& settings, OpenedFiles* o
         std::vector<std::string> notes;
         opened->player = OpenPlayback(settings.playbackPath, true, why, &notes);
         if (!opened->player) return false;
-        for (const std::string& line : notes) Report(line);
+        for (const std::string& line : notes) PrintReport(line);
         files.inputs.push_back({"--playback", settings.playbackPath});
     }
     files.trace = settings.tracePath;
@@ -78,7 +76,7 @@ void KeepChoicesInPlay(const sdl_host::SettingsFile& file) {
     if (choices.windowed) changes.push_back({"windowed", *choices.windowed});
     if (choices.muted) changes.push_back({"mute", *choices.muted});
     std::string error;
-    if (!sdl_host::KeepChangedSwitches(file, changes, &error)) Report(error);
+    if (!sdl_host::KeepChangedSwitches(file, changes, &error)) PrintReport(error);
 }
 
 bool OpenOutputs(OpenedFiles* opened, std::string* why) {
@@ -110,7 +108,7 @@ int main(int argc, char** argv) {
         case sdl_host::StartOptions::Action::Play:
             break;
     }
-    for (const std::string& warning : options.warnings) std::fprintf(stderr, "orvane: %s\n", warning.c_str());
+    for (const std::string& warning : options.warnings) PrintReport(warning);
     sdl_host::UseSettings(options.settings);
     sdl_host::SetSoundMuted(options.settings.muted);
     sdl_host::EndOnHangUp();
@@ -121,7 +119,7 @@ int main(int argc, char** argv) {
     if (!ReadAndCheckFiles(options.settings, &files, &why)) return Refuse(why);
     if (!sdl_host::StartVideo(&why)) return CannotStart(why);
     if (!OpenOutputs(&files, &why)) return Refuse(why);
-    SessionWatcher watcher(std::move(files.outputs), files.takeSounds, Report);
+    SessionWatcher watcher(std::move(files.outputs), files.takeSounds, PrintReport);
     seam::SetWatcher(&watcher);
     seam::SetSource(files.player.get());
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);

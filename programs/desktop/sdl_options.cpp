@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <errno.h>
-#include <string.h>
 #include <sys/stat.h>
 
 #include <charconv>
@@ -12,7 +11,9 @@
 #include <limits>
 #include <utility>
 
+#include "command_line.h"
 #include "file_bytes.h"
+#include "file_path.h"
 #include "output_file.h"
 #include "text_fields.h"
 
@@ -41,17 +42,7 @@ const std::pair<const char*, const char*> kSwitchWords[] = {
 // A switch has no value on the command line (--windowed); in the file it takes
 // yes or no. An option with a value takes it as --name VALUE or --name=VALUE on
 // the command line, and as name = VALUE in the file.
-struct Option {
-    const char* name;
-    // How the value is written in the usage; null for a switch.
-    const char* value;
-    const char* help;
-    // Some options only make sense for one run and have no key in the file.
-    bool inFile;
-    void (*setSwitch)(DesktopSettings& settings, bool on);
-    // False with the reason, worded to follow "bad value 'x' for name: ".
-    bool (*setValue)(DesktopSettings& settings, const std::string& text, std::string* why);
-};
+using Option = CommandOption<DesktopSettings>;
 
 bool ReadDouble(const std::string& text, double* number) {
     const char* end = text.data() + text.size();
@@ -265,12 +256,6 @@ const EnvironmentSetting kEnvironment[] = {
      }},
 };
 
-const Option* FindOption(const std::string& name) {
-    for (const Option& option : kOptions)
-        if (name == option.name) return &option;
-    return nullptr;
-}
-
 bool ReadSwitch(const std::string& text, bool* on) {
     for (const auto& [yes, no] : kSwitchWords) {
         if (text == yes || text == no) {
@@ -328,7 +313,7 @@ bool ApplyFileLine(const std::string& line, DesktopSettings& settings, std::stri
         *why = "expected key = value";
         return false;
     }
-    const Option* option = FindOption(key);
+    const Option* option = FindCommandOption(kOptions, key);
     if (option == nullptr) {
         *why = "unknown setting " + QuoteField(key);
         return false;
@@ -395,41 +380,6 @@ void ApplyEnvironment(const Environment& environment, DesktopSettings& settings,
     }
 }
 
-// Words wrapped to fit a terminal of 80 columns, every line indented to
-// column; the opening fills the first line up to it, or has a line of its own
-// when it is too long for that.
-std::string Wrapped(const std::string& opening, const std::string& words, size_t column) {
-    constexpr size_t kWidth = 79;
-    const std::string indent(column, ' ');
-    std::string text;
-    std::string line = opening;
-    if (line.size() >= column) {
-        text = line + "\n";
-        line = indent;
-    } else {
-        line.resize(column, ' ');
-    }
-    bool empty = true;
-    size_t at = 0;
-    while (at < words.size()) {
-        size_t end = words.find(' ', at);
-        if (end == std::string::npos) end = words.size();
-        std::string word = words.substr(at, end - at);
-        at = end + 1;
-        if (!empty && line.size() + 1 + word.size() > kWidth) {
-            text += line + "\n";
-            line = indent;
-            empty = true;
-        }
-        line += (empty ? "" : " ") + word;
-        empty = false;
-    }
-    return text + line + "\n";
-}
-
-// One row of the usage: the name in a column of its own, the words beside it.
-std::string UsageRow(const std::string& name, const std::string& words) { return Wrapped("  " + name, words, 32); }
-
 std::string Usage(const SettingsFile& file) {
     std::string text =
         "Usage: orvane [OPTION]...\n"
@@ -438,11 +388,7 @@ std::string Usage(const SettingsFile& file) {
         "Escape quits. P or Pause pauses and goes on, M mutes and unmutes the sound,\n"
         "Alt+Enter or F11 switches between full screen and a window, F12 saves a\n"
         "screenshot in the pictures folder.\n\n";
-    for (const Option& option : kOptions)
-        text += UsageRow(std::string("--") + option.name + (option.value ? std::string(" ") + option.value : ""),
-                         option.help);
-    text += UsageRow("--help", "print this and exit");
-    text += UsageRow("--version", "print the version and exit");
+    text += OptionsUsage(kOptions);
     text += "\nSettings file: ";
     text += file.path.empty() ? std::string("none (neither XDG_CONFIG_HOME nor HOME is set)") : ShownName(file.path);
     std::string keys;
@@ -451,9 +397,14 @@ std::string Usage(const SettingsFile& file) {
         if (!keys.empty()) keys += ", ";
         keys += option.name;
     }
-    text += "\n" + Wrapped("", "One 'key = value' a line, # starting a comment; the command line overrides it. "
-                               "The keys: " + keys + " (a switch takes yes or no). For example: "
-                               "scale = integer", 2) +
+    text += "\n" +
+            WrappedWords("",
+                         "One 'key = value' a line, # starting a comment; the command line overrides it. "
+                         "The keys: " +
+                             keys +
+                             " (a switch takes yes or no). For example: "
+                             "scale = integer",
+                         2) +
             "\nEnvironment:\n";
     for (const EnvironmentSetting& variable : kEnvironment) text += UsageRow(variable.name, variable.help);
     // SDL's own choice of display system, which a player may want; not a setting of ours.
@@ -550,15 +501,12 @@ bool KeepChangedSwitches(const SettingsFile& file, const std::vector<ChangedSwit
     }
     // The folders of a first settings file: the configuration's own one is the
     // user's alone, as the XDG rules ask.
-    for (size_t slash = file.path.find('/', 1); slash != std::string::npos; slash = file.path.find('/', slash + 1)) {
-        std::string folder = file.path.substr(0, slash);
-        bool last = file.path.find('/', slash + 1) == std::string::npos;
-        if (mkdir(folder.c_str(), last ? 0755 : 0700) != 0 && errno != EEXIST) {
-            *error = ShownName(folder) + ": the settings file's folder can't be made: " + strerror(errno);
-            return false;
-        }
-    }
     std::string why;
+    const std::string folder = PathFolder(file.path);
+    if (!MakeFolders(PathFolder(folder), 0700, &why) || !MakeFolders(folder, 0755, &why)) {
+        *error = "the settings file's folder can't be made: " + why;
+        return false;
+    }
     if (ReplaceWholeFile(file.path, SettingsTextWith(file.text, changes), &why)) return true;
     *error = shown + ": what was changed in play is not kept: the file " + why;
     return false;
@@ -585,49 +533,20 @@ StartOptions ReadStartOptions(const std::vector<std::string>& arguments, const S
     StartOptions options;
     ApplyFile(file, options.settings, &options.warnings);
     ApplyEnvironment(environment, options.settings, &options.warnings);
-    bool help = false;
-    bool showVersion = false;
-    bool speedGiven = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            help = true;
-            continue;
-        }
-        if (argument == "--version") {
-            showVersion = true;
-            continue;
-        }
-        if (argument.compare(0, 2, "--") != 0) return Refuse("unexpected argument " + QuoteField(argument));
-        size_t equals = argument.find('=');
-        std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        if (name == "help" || name == "version") return Refuse("option '--" + name + "' takes no value");
-        speedGiven = speedGiven || name == "playback-speed";
-        const Option* option = FindOption(name);
-        if (option == nullptr) return Refuse("unknown option " + QuoteField("--" + name));
-        if (option->setSwitch != nullptr) {
-            if (equals != std::string::npos) return Refuse("option '--" + name + "' takes no value");
-            option->setSwitch(options.settings, true);
-            continue;
-        }
-        std::string value;
-        if (equals != std::string::npos) value = argument.substr(equals + 1);
-        else if (i + 1 < arguments.size()) value = arguments[++i];
-        else return Refuse("option '--" + name + "' needs a value: " + option->value);
-        std::string why;
-        if (!option->setValue(options.settings, value, &why))
-            return Refuse("bad value " + QuoteField(value) + " for --" + name + ": " + why);
-    }
-    if (help || showVersion) {
+    CommandLineRead read;
+    std::string why;
+    if (!ReadCommandLine(arguments, kOptions, options.settings, &read, &why)) return Refuse(why);
+    options.warnings.insert(options.warnings.end(), read.warnings.begin(), read.warnings.end());
+    if (read.help || read.version) {
         StartOptions shown;
         shown.action = StartOptions::Action::ShowText;
-        shown.text = help ? Usage(file) : "orvane " + version + "\n";
+        shown.text = read.help ? Usage(file) : "orvane " + version + "\n";
         return shown;
     }
     if (options.settings.force && options.settings.recordPath.empty() && options.settings.tracePath.empty())
         return Refuse("option '--force' goes with --record FILE or --trace FILE");
     // The settings file's speed waits for a playback; the command line's is for this run's.
-    if (speedGiven && options.settings.playbackPath.empty())
+    if (read.given.count("playback-speed") > 0 && options.settings.playbackPath.empty())
         return Refuse("option '--playback-speed' goes with --playback FILE");
     std::string clash;
     if (SameKeyTwice(options.settings, &clash)) return Refuse(clash);

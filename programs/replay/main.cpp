@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "data_path.h"
 #include "fields.h"
 #include "headless.h"
 #include "headless_sound.h"
 #include "png_writer.h"
+#include "program_name.h"
 #include "rules/frame.h"
 #include "script.h"
 #include "session.h"
@@ -22,10 +24,6 @@
 #include "tape.h"
 
 namespace {
-
-const char kUsage[] =
-    "usage: orvane-replay (--script FILE [--clock START] | --recording FILE) [--trace FILE] [--record FILE]\n"
-    "                     [--shots DIR] [--shot-every N] [--force]\n";
 
 struct Options {
     std::string script;
@@ -38,6 +36,81 @@ struct Options {
     long shotEvery = 1;
     bool force = false;
 };
+
+// An empty name would be no file at all: an empty --trace silently wrote none.
+bool SetPath(std::string& field, const std::string& text, std::string* why) {
+    if (text.empty()) {
+        *why = "expected a file name";
+        return false;
+    }
+    field = text;
+    return true;
+}
+
+bool SetWhole(const std::string& text, long long low, long long high, long long* number, std::string* why) {
+    if (ParseInteger(text, false, 10, low, high, number)) return true;
+    *why = "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    return false;
+}
+
+const CommandOption<Options> kOptions[] = {
+    {"script", "FILE", "replay a script of input, one line a frame: ms dx dy buttons keys", false, nullptr,
+     [](Options& o, const std::string& text, std::string* why) { return SetPath(o.script, text, why); }},
+    {"clock", "START",
+     "the virtual clock's start for a script (1000 by default); it seeds the game's random numbers too", false, nullptr,
+     [](Options& o, const std::string& text, std::string* why) {
+         long long number = 0;
+         if (!SetWhole(text, 0, UINT32_MAX, &number, why)) return false;
+         o.clock = uint32_t(number);
+         o.clockGiven = true;
+         return true;
+     }},
+    {"recording", "FILE", "replay a recording that orvane --record made", false, nullptr,
+     [](Options& o, const std::string& text, std::string* why) { return SetPath(o.recording, text, why); }},
+    {"trace", "FILE", "write every frame's state to FILE as JSON Lines; an existing FILE is refused", false, nullptr,
+     [](Options& o, const std::string& text, std::string* why) { return SetPath(o.trace, text, why); }},
+    {"record", "FILE", "write a recording of the run to FILE, as orvane --record does; an existing FILE is refused",
+     false, nullptr,
+     [](Options& o, const std::string& text, std::string* why) { return SetPath(o.record, text, why); }},
+    {"shots", "DIR", "write screenshots of the frames into DIR as PNG files, DIR/frame-000003.png and so on", false,
+     nullptr, [](Options& o, const std::string& text, std::string* why) { return SetPath(o.shots, text, why); }},
+    {"shot-every", "N", "take a screenshot of every Nth frame only (1 by default)", false, nullptr,
+     [](Options& o, const std::string& text, std::string* why) {
+         long long number = 0;
+         if (!SetWhole(text, 1, 1000000000, &number, why)) return false;
+         o.shotEvery = long(number);
+         return true;
+     }},
+    {"force", nullptr, "let --trace, --record and --shots replace the files of a run before", false,
+     [](Options& o, bool on) { o.force = on; }, nullptr},
+};
+
+std::string Usage() {
+    return "Usage: orvane-replay (--script FILE [--clock START] | --recording FILE) [OPTION]...\n"
+           "Runs the real game of orvane headless on a virtual clock, from a script of input\n"
+           "or a recording, and writes what happened frame by frame.\n\n" +
+           OptionsUsage(kOptions);
+}
+
+// What the command line asks for: a run, a text printed, or a refusal.
+enum class Asked { Run, ShowText, Refuse };
+
+// *text gets the text to print, or the reason for the refusal.
+Asked ReadOptions(const std::vector<std::string>& arguments, Options* options, CommandLineRead* read,
+                  std::string* text) {
+    if (!ReadCommandLine(arguments, kOptions, *options, read, text)) return Asked::Refuse;
+    if (read->help || read->version) {
+        *text = read->help ? Usage() : std::string("orvane-replay ") + ORVANE_VERSION + "\n";
+        return Asked::ShowText;
+    }
+    if (options->script.empty() == options->recording.empty())
+        *text = "give one of --script FILE and --recording FILE";
+    else if (!options->recording.empty() && options->clockGiven)
+        *text = "a recording has its own clock; --clock goes with --script only";
+    else if (options->force && options->trace.empty() && options->record.empty() && options->shots.empty())
+        *text = "--force goes with --trace FILE, --record FILE or --shots DIR";
+    return text->empty() ? Asked::Run : Asked::Refuse;
+}
 
 struct Replay {
     Options options;
@@ -54,65 +127,6 @@ struct Replay {
 };
 
 Replay g_replay;
-
-void Report(const std::string& line) { std::fprintf(stderr, "orvane-replay: %s\n", line.c_str()); }
-
-bool ParseOptions(int argc, char** argv, Options* options, std::string* why) {
-    for (int i = 1; i < argc; i += 2) {
-        std::string option = argv[i];
-        if (option == "--force") {
-            options->force = true;
-            --i;
-            continue;
-        }
-        if (option != "--script" && option != "--recording" && option != "--clock" && option != "--trace" &&
-            option != "--record" && option != "--shots" && option != "--shot-every") {
-            *why = "unknown option " + QuoteField(option);
-            return false;
-        }
-        if (i + 1 == argc) {
-            *why = option + " needs a value";
-            return false;
-        }
-        std::string value = argv[i + 1];
-        if (value.empty()) {
-            *why = option + " needs a value, not an empty one";
-            return false;
-        }
-        long long number = 0;
-        if (option == "--script") {
-            options->script = value;
-        } else if (option == "--recording") {
-            options->recording = value;
-        } else if (option == "--trace") {
-            options->trace = value;
-        } else if (option == "--record") {
-            options->record = value;
-        } else if (option == "--shots") {
-            options->shots = value;
-        } else if (option == "--clock") {
-            if (!ParseInteger(value, false, 10, 0, UINT32_MAX, &number)) {
-                *why = "--clock needs a whole number from 0 to 4294967295, not " + QuoteField(value);
-                return false;
-            }
-            options->clock = uint32_t(number);
-            options->clockGiven = true;
-        } else if (option == "--shot-every") {
-            if (!ParseInteger(value, false, 10, 1, 1000000000, &number)) {
-                *why = "--shot-every needs a whole number of 1 or more, not " + QuoteField(value);
-                return false;
-            }
-            options->shotEvery = long(number);
-        }
-    }
-    if (options->script.empty() == options->recording.empty())
-        *why = "give one of --script FILE and --recording FILE";
-    else if (!options->recording.empty() && options->clockGiven)
-        *why = "a recording has its own clock; --clock goes with --script only";
-    else if (options->force && options->trace.empty() && options->record.empty() && options->shots.empty())
-        *why = "--force goes with --trace FILE, --record FILE or --shots DIR";
-    return why->empty();
-}
 
 // Reads the script's next line and holds its input. Past the script's end
 // the tool holds Escape, so the game ends through its own path.
@@ -137,7 +151,7 @@ void WriteShot(int frame, const uint16_t* pixels, int width, int height) {
     std::string path = (std::filesystem::path(g_replay.options.shots) / ScreenshotName(frame)).string();
     const ScreenshotOpening& opening = g_replay.shotOpening;
     if (!WritePng(path, opening.existing, opening.checks, pixels, width, height, &why)) {
-        Report(why);
+        PrintReport(why);
         g_replay.failed = true;
     }
 }
@@ -154,7 +168,7 @@ void OnScriptFlip() {
         return;
     }
     if (g_replay.scriptOver) {
-        Report("the game played on after Escape was held; closing its window");
+        PrintReport("the game played on after Escape was held; closing its window");
         g_replay.failed = true;
         headless::SetFlipAdvance(0);
         headless::RequestClose();
@@ -183,19 +197,23 @@ constexpr int kMistake = 2;
 constexpr int kNotInstalled = 255;
 
 int Fail(const std::string& why, int status = kMistake) {
-    Report(why);
+    PrintReport(why);
     return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetProgramName("orvane-replay");
     Options& options = g_replay.options;
+    CommandLineRead read;
     std::string why;
-    if (!ParseOptions(argc, argv, &options, &why)) {
-        std::fprintf(stderr, "orvane-replay: %s\n%s", why.c_str(), kUsage);
-        return 2;
+    switch (ReadOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &read, &why)) {
+        case Asked::ShowText: std::fputs(why.c_str(), stdout); return std::fflush(stdout) == 0 ? 0 : 1;
+        case Asked::Refuse: return Fail(why + " (orvane-replay --help lists the options)");
+        case Asked::Run: break;
     }
+    for (const std::string& warning : read.warnings) PrintReport(warning);
 #ifdef ORVANE_DATA_DIR
     // Installed beside the game, the tool finds the game's data where the game does.
     headless::SetDataDirectories(ProgramDataDirectories(ORVANE_DATA_DIR));
@@ -212,7 +230,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> notes;
         player = OpenPlayback(options.recording, false, &why, &notes);
         if (!player) return Fail(why);
-        for (const std::string& line : notes) Report(line);
+        for (const std::string& line : notes) PrintReport(line);
         files.inputs.push_back({"--recording", options.recording});
     }
     files.trace = options.trace;
@@ -223,7 +241,7 @@ int main(int argc, char** argv) {
     if (!OpenSessionOutputs(files, &outputs, &why)) return Fail(why);
     g_replay.shotOpening = ScreenshotOpeningFor(files, outputs);
 
-    SessionWatcher watcher(std::move(outputs), TakeHeadlessSounds, Report);
+    SessionWatcher watcher(std::move(outputs), TakeHeadlessSounds, PrintReport);
     seam::SetWatcher(&watcher);
     seam::SetSource(player.get());
     headless::SetClock(options.clock);

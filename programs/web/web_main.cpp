@@ -4,13 +4,13 @@
 // exit(), which the page's exit hook turns into the same card.
 #include <dirent.h>
 #include <emscripten/emscripten.h>
-
 #include <windows.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "program_name.h"
 #include "session.h"
 #include "session_files.h"
 #include "sound_log.h"
@@ -38,7 +38,7 @@ struct Session {
     TakeSounds takeSounds;
 };
 
-void Report(const std::string& line) { web_page::ReportProblem(("orvane: " + line).c_str()); }
+void Report(const std::string& line) { web_page::ReportProblem(Reported(line).c_str()); }
 
 // The recording the page left to be played, or empty.
 std::string PendingPlayback() {

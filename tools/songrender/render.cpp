@@ -37,7 +37,7 @@ constexpr int kRenderingSerial = 0x6f72766e;
 
 // The song from its start to the block in which it starts over, rendered
 // as the host's mixer thread renders it.
-std::vector<int16_t> RenderUntilItLoops(const char* soundFont, std::shared_ptr<const LoadedSong> song) {
+std::vector<int16_t> RenderUntilItLoops(const char* soundFont, const std::shared_ptr<const LoadedSong>& song) {
     fluid_settings_t* settings = NewSongSynthesizerSettings(kSampleRate);
     fluid_synth_t* synth = settings != nullptr ? new_fluid_synth(settings) : nullptr;
     if (synth == nullptr) Fail("FluidSynth could not start a synthesizer");

@@ -21,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "byte_order.h"
 #include "file_bytes.h"
 #include "sound_files.h"
 
@@ -35,16 +36,8 @@ constexpr uint16_t kSampleId = 53;
 // Each sample is followed by at least this many zero points.
 constexpr uint32_t kSamplePadding = 46;
 
-uint32_t Le16(const Bytes& b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
-uint32_t Le32(const Bytes& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
-void Put16(Bytes* b, size_t at, uint32_t v) {
-    (*b)[at] = uint8_t(v);
-    (*b)[at + 1] = uint8_t(v >> 8);
-}
-void Put32(Bytes* b, size_t at, uint32_t v) {
-    Put16(b, at, v & 0xFFFF);
-    Put16(b, at + 2, v >> 16);
-}
+void Put16(Bytes* b, size_t at, uint32_t v) { StoreLittle(b, at, v, 2); }
+void Put32(Bytes* b, size_t at, uint32_t v) { StoreLittle(b, at, v, 4); }
 void Append(Bytes* out, const char* tag, const Bytes& body) {
     out->insert(out->end(), tag, tag + 4);
     size_t at = out->size();
@@ -63,7 +56,7 @@ void Append(Bytes* out, const char* tag, const Bytes& body) {
 std::map<std::string, Bytes> SubChunks(const Bytes& b, size_t at, size_t end) {
     std::map<std::string, Bytes> chunks;
     while (at + 8 <= end) {
-        uint32_t size = Le32(b, at + 4);
+        uint32_t size = ReadLittle32(b, at + 4);
         if (at + 8 + size > end) Fail("a chunk runs past its list");
         chunks[std::string(b.begin() + long(at), b.begin() + long(at + 4))] =
             Bytes(b.begin() + long(at + 8), b.begin() + long(at + 8 + size));
@@ -96,13 +89,18 @@ std::vector<Zone> Zones(const Bytes& bags, const Bytes& generators, size_t first
                         uint16_t linkOperator) {
     std::vector<Zone> zones;
     for (size_t bag = firstBag; bag < endBag; ++bag) {
-        Zone zone{
-            Le16(bags, bag * 4), Le16(bags, bag * 4 + 4), Le16(bags, bag * 4 + 2), Le16(bags, bag * 4 + 6), {}, {}, -1};
+        Zone zone{ReadLittle16(bags, bag * 4),
+                  ReadLittle16(bags, bag * 4 + 4),
+                  ReadLittle16(bags, bag * 4 + 2),
+                  ReadLittle16(bags, bag * 4 + 6),
+                  {},
+                  {},
+                  -1};
         for (size_t g = zone.firstGenerator; g < zone.endGenerator; ++g) {
-            uint32_t op = Le16(generators, g * 4);
+            uint32_t op = ReadLittle16(generators, g * 4);
             if (op == kKeyRange) zone.keys = {generators[g * 4 + 2], generators[g * 4 + 3]};
             if (op == kVelocityRange) zone.velocities = {generators[g * 4 + 2], generators[g * 4 + 3]};
-            if (op == linkOperator) zone.link = int(Le16(generators, g * 4 + 2));
+            if (op == linkOperator) zone.link = int(ReadLittle16(generators, g * 4 + 2));
         }
         zones.push_back(zone);
     }
@@ -156,11 +154,11 @@ int main(int argc, char** argv) {
     Bytes font;
     std::string why;
     if (!ReadWholeFile(argv[1], 1ull << 31, &font, &why)) Fail(std::string(argv[1]) + ": " + why);
-    if (font.size() < 12 || std::memcmp(font.data(), "RIFF", 4) || std::memcmp(font.data() + 8, "sfbk", 4))
+    if (font.size() < 12 || std::memcmp(font.data(), "RIFF", 4) != 0 || std::memcmp(font.data() + 8, "sfbk", 4) != 0)
         Fail(std::string(argv[1]) + " is not a soundfont");
     std::map<std::string, std::pair<size_t, size_t>> lists;
     for (size_t at = 12; at + 12 <= font.size();) {
-        uint32_t size = Le32(font, at + 4);
+        uint32_t size = ReadLittle32(font, at + 4);
         if (at + 8 + size > font.size()) Fail("the soundfont is cut short");
         if (!std::memcmp(font.data() + at, "LIST", 4))
             lists[std::string(font.begin() + long(at + 8), font.begin() + long(at + 12))] = {at + 12, at + 8 + size};
@@ -199,14 +197,14 @@ int main(int argc, char** argv) {
         for (size_t g = zone.firstGenerator; g < zone.endGenerator; ++g) {
             size_t at = outGens->size();
             keepRecord(outGens, gens, g * 4, 4);
-            if (Le16(gens, g * 4) == linkOperator) Put16(outGens, at + 2, uint32_t(newLink));
+            if (ReadLittle16(gens, g * 4) == linkOperator) Put16(outGens, at + 2, uint32_t(newLink));
         }
         for (size_t m = zone.firstModulator; m < zone.endModulator; ++m) keepRecord(outMods, mods, m * 10, 10);
     };
     auto keepSample = [&](int sample) {
         if (sampleIndex.count(sample)) return sampleIndex[sample];
         size_t at = size_t(sample) * 46;
-        uint32_t start = Le32(shdr, at + 20), end = Le32(shdr, at + 24);
+        uint32_t start = ReadLittle32(shdr, at + 20), end = ReadLittle32(shdr, at + 24);
         uint32_t newStart = uint32_t(newSamples.size() / 2);
         keepRecord(&newSamples, samples, size_t(start) * 2, size_t(end - start) * 2);
         newSamples.resize(newSamples.size() + kSamplePadding * 2, 0);
@@ -214,13 +212,14 @@ int main(int argc, char** argv) {
         keepRecord(&newShdr, shdr, at, 46);
         uint32_t shift = newStart - start;
         for (size_t field : {20, 24, 28, 32})
-            Put32(&newShdr, size_t(index) * 46 + field, Le32(shdr, at + field) + shift);
+            Put32(&newShdr, size_t(index) * 46 + field, ReadLittle32(shdr, at + field) + shift);
         sampleIndex[sample] = index;
         return index;
     };
     auto keepInstrument = [&](int instrument, const std::set<std::pair<int, int>>& reached) {
         size_t at = size_t(instrument) * 22;
-        std::vector<Zone> zones = Zones(ibag, igen, Le16(inst, at + 20), Le16(inst, at + 22 + 20), kSampleId);
+        std::vector<Zone> zones =
+            Zones(ibag, igen, ReadLittle16(inst, at + 20), ReadLittle16(inst, at + 22 + 20), kSampleId);
         int index = int(newInst.size() / 22);
         keepRecord(&newInst, inst, at, 22);
         Put16(&newInst, size_t(index) * 22 + 20, uint32_t(newIbag.size() / 4));
@@ -236,10 +235,11 @@ int main(int argc, char** argv) {
     Table presets{&phdr, 38};
     for (size_t p = 0; p + 1 < presets.Count(); ++p) {
         size_t at = presets.At(p);
-        int program = int(Le16(phdr, at + 20)), bank = int(Le16(phdr, at + 22));
+        int program = int(ReadLittle16(phdr, at + 20)), bank = int(ReadLittle16(phdr, at + 22));
         auto played = notes.find({bank, program});
         if (played == notes.end()) continue;
-        std::vector<Zone> zones = Zones(pbag, pgen, Le16(phdr, at + 24), Le16(phdr, at + 38 + 24), kInstrument);
+        std::vector<Zone> zones =
+            Zones(pbag, pgen, ReadLittle16(phdr, at + 24), ReadLittle16(phdr, at + 38 + 24), kInstrument);
         size_t record = newPhdr.size();
         keepRecord(&newPhdr, phdr, at, 38);
         Put16(&newPhdr, record + 24, uint32_t(newPbag.size() / 4));
@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
     // Stereo partners point at their new places; one left out points nowhere
     // in particular, as FluidSynth plays each zone's sample on its own.
     for (size_t s = 0; s + 1 < newShdr.size() / 46; ++s) {
-        int link = int(Le16(newShdr, s * 46 + 42));
+        int link = int(ReadLittle16(newShdr, s * 46 + 42));
         Put16(&newShdr, s * 46 + 42, sampleIndex.count(link) ? uint32_t(sampleIndex[link]) : 0);
     }
 

@@ -93,7 +93,7 @@ std::vector<Hit> HitsInBar(const std::string& pattern, int barInSection) {
         throw std::invalid_argument("pattern is not whole bars: " + pattern);
     std::vector<Hit> hits;
     const int bars = static_cast<int>(pattern.size()) / kStepsPerBar;
-    const std::size_t offset = static_cast<std::size_t>((barInSection % bars) * kStepsPerBar);
+    const std::size_t offset = static_cast<std::size_t>(barInSection % bars) * kStepsPerBar;
     for (int s = 0; s < kStepsPerBar; ++s) {
         const char c = pattern[offset + static_cast<std::size_t>(s)];
         if (c == '-' || c == '.') continue;
