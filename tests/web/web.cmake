@@ -13,8 +13,9 @@ set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 
 add_test(NAME web_loading COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD}
   ${CMAKE_CURRENT_LIST_DIR}/loading-test.js)
 set_tests_properties(web_loading PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 240 RUN_SERIAL TRUE)
-# The local server: only regular files of its folder, a taken port refused,
-# its threads bounded under many idle connections.
+# The local server: only regular files of its folder, even with a folder
+# swapped for a link while asked for; a taken port refused; its threads
+# bounded under idle connections and trickled heads, one address's share too.
 add_test(NAME web_serve COMMAND ${CMAKE_CURRENT_LIST_DIR}/serve-test)
 set_tests_properties(web_serve PROPERTIES LABELS web TIMEOUT 120)
 # The browser's own Escape, a tab switch and the next Escape, as real X input
