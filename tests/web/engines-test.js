@@ -21,7 +21,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { check, pixelsUnlike, readShownBitmap } = require("./pictures");
-const { shipColumn } = require("./page-lib");
+const { firstDifference, shipColumn } = require("./page-lib");
 const { engines, startBrowser, startDisplay, startServer, xInput, sleep } = require("./engines");
 
 const [engineName, webBuildArgument, ...options] = process.argv.slice(2);
@@ -63,14 +63,6 @@ const pageState = (s) => s.browser.evaluate(() => (typeof orvanePage === "undefi
 const card = (s) => s.browser.evaluate(() => document.getElementById("card").textContent);
 const waiting = (s, ms) => until(s, () => typeof orvanePage !== "undefined" && orvanePage.state === "waiting", null,
                                  ms, "the page comes up waiting for the click");
-
-// The first line that differs, or null.
-function firstDifference(one, other) {
-  const a = one.split("\n"), b = other.split("\n");
-  for (let i = 0; i < Math.max(a.length, b.length); ++i)
-    if (a[i] !== b[i]) return `line ${i + 1}:\n  ${String(a[i]).slice(0, 300)}\n  ${String(b[i]).slice(0, 300)}`;
-  return null;
-}
 
 // The checks, in the order a session runs them: those after "start" play on
 // the page it started.
