@@ -101,14 +101,24 @@ const checks = {
     await until(s, () => orvanePage.frames > 140, null, 40000, "the game plays past its title");
     check(await s.browser.evaluate(() => document.pointerLockElement !== null), "the click took the mouse");
     const ship = [readShownBitmap(bitmapsDir, "shipstill.bmp"), readShownBitmap(bitmapsDir, "shipmove.bmp")];
-    const before = await s.browser.evaluate(shipColumn, ship);
+    // The ship stays where the mouse put it; a saucer passing over it hides
+    // it for a moment, so it is looked for again a little later.
+    const shipAt = async () => {
+      for (let tries = 0; tries < 20; ++tries) {
+        const column = await s.browser.evaluate(shipColumn, ship);
+        if (column > 0) return column;
+        await sleep(100);
+      }
+      return -1;
+    };
+    const before = await shipAt();
     for (let step = 0; step < 10; ++step) {
       await s.input.moveBy(-25);
       await sleep(30);
     }
     await sleep(300);
+    const after = await shipAt();
     await s.browser.screenshot(path.join(shotsDir, `${s.mode}-steered.png`));
-    const after = await s.browser.evaluate(shipColumn, ship);
     // Under the lock one count of the mouse is one pixel of the picture.
     check(before > 0 && after > 0 && Math.abs(before - after - 250) <= 1,
           `moving the mouse 250 counts left moves the ship as far (column ${before} to ${after})`);
