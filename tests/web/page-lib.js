@@ -91,6 +91,14 @@ async function rendererLoad(browser, page, seconds) {
   return Math.round((await rendererCpuSeconds(browser) - before) * 100) / seconds;
 }
 
+// The first line of two traces that differs, or null.
+function firstDifference(one, other) {
+  const a = one.split("\n"), b = other.split("\n");
+  for (let i = 0; i < Math.max(a.length, b.length); ++i)
+    if (a[i] !== b[i]) return `line ${i + 1}:\n  ${String(a[i]).slice(0, 300)}\n  ${String(b[i]).slice(0, 300)}`;
+  return null;
+}
+
 // Runs the test's cases one after another in one browser, with SHOTS_DIR
 // made; the first failure ends the run with exit code 1.
 function runCases(shotsDir, launchOptions, cases) {
@@ -108,4 +116,4 @@ function runCases(shotsDir, launchOptions, cases) {
   });
 }
 
-module.exports = { runCases, readShownBitmap, pixelsUnlike, shipColumn, shotPixels, check, launch, watchedPage, rendererLoad };
+module.exports = { firstDifference, runCases, readShownBitmap, pixelsUnlike, shipColumn, shotPixels, check, launch, watchedPage, rendererLoad };

@@ -11,7 +11,7 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { check, runCases, watchedPage } = require("./page-lib");
+const { check, firstDifference, runCases, watchedPage } = require("./page-lib");
 
 const [url, , shotsDir] = process.argv.slice(2);
 const replay = process.env.ORVANE_REPLAY;
@@ -27,14 +27,6 @@ const nativeReplay = (...words) => execFileSync(replay, words, { cwd: nativeBuil
 async function waitingPage(page) {
   await page.waitForFunction(() => typeof orvanePage !== "undefined" && orvanePage.state === "waiting", null,
                              deadline(20000));
-}
-
-// The first line that differs, or null.
-function firstDifference(one, other) {
-  const a = one.split("\n"), b = other.split("\n");
-  for (let i = 0; i < Math.max(a.length, b.length); ++i)
-    if (a[i] !== b[i]) return `line ${i + 1}:\n  ${String(a[i]).slice(0, 300)}\n  ${String(b[i]).slice(0, 300)}`;
-  return null;
 }
 
 async function recordedInThePage(browser) {

@@ -13,8 +13,9 @@ set_tests_properties(web_page PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 
 add_test(NAME web_loading COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD}
   ${CMAKE_CURRENT_LIST_DIR}/loading-test.js)
 set_tests_properties(web_loading PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 240 RUN_SERIAL TRUE)
-# The local server: only regular files of its folder, a taken port refused,
-# its threads bounded under many idle connections.
+# The local server: only regular files of its folder, even with a folder
+# swapped for a link while asked for; a taken port refused; its threads
+# bounded under idle connections and trickled heads, one address's share too.
 add_test(NAME web_serve COMMAND ${CMAKE_CURRENT_LIST_DIR}/serve-test)
 set_tests_properties(web_serve PROPERTIES LABELS web TIMEOUT 120)
 # The browser's own Escape, a tab switch and the next Escape, as real X input
@@ -30,3 +31,22 @@ add_test(NAME web_recordings
   COMMAND ${CMAKE_COMMAND} -E env ORVANE_REPLAY=$<TARGET_FILE:orvane-replay>
           ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} ${CMAKE_CURRENT_LIST_DIR}/recordings-test.js)
 set_tests_properties(web_recordings PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 240)
+# The page on each engine through the same checks (tests/web/engines-test.js):
+# title, start, song, steering and Escape with real X input, a native
+# recording to its trace, offline play; each engine's browsers one after the
+# other on an X server of the test's own.
+function(orvane_web_engine_test engine)
+  add_test(NAME web_engine_${engine}
+    COMMAND ${CMAKE_COMMAND} -E env ORVANE_REPLAY=$<TARGET_FILE:orvane-replay> NODE_PATH=${PROJECT_SOURCE_DIR}/node_modules
+            sh -c "command -v node >/dev/null || { echo 'SKIP: no node'; exit 77; }; exec node \"$@\"" node
+            ${CMAKE_CURRENT_LIST_DIR}/engines-test.js ${engine} ${ORVANE_WEB_BUILD} ${ARGN})
+  # One engine at a time: each runs a browser and the game in it at full speed.
+  set_tests_properties(web_engine_${engine} PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 300
+                       RESOURCE_LOCK web_engine)
+endfunction()
+orvane_web_engine_test(chromium)
+orvane_web_engine_test(firefox)
+# WebKit hands the page the Escape that drops the lock before it says the lock
+# is gone, and the game ends: a known fault, which the test requires to fail
+# until the page keeps the game; take the mark away when it passes.
+orvane_web_engine_test(webkit --expect-failure escape)
