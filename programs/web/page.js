@@ -200,6 +200,9 @@ const orvanePage = (() => {
       const asked = canvas.requestPointerLock();
       if (asked && asked.catch) asked.catch(() => {});
     },
+    exitPointerLock() {
+      if (document.pointerLockElement) document.exitPointerLock();
+    },
     pictureScale() {
       const shown = canvas.getBoundingClientRect().width;
       return shown > 0 ? canvas.width / shown : 1;

@@ -13,7 +13,7 @@ const fs = require("fs");
 const path = require("path");
 const { chromium } = require("playwright-core");
 const { check, pixelsUnlike, readShownBitmap } = require("./pictures");
-const { shipColumn, ...lib } = require("./page-lib");
+const { escapeToEnd, shipColumn, ...lib } = require("./page-lib");
 
 const [url, bitmapsDir, shotsDir] = process.argv.slice(2);
 const deadline = (ms) => ({ timeout: ms });
@@ -143,8 +143,7 @@ async function main() {
     check(loop && loop.loop && loop.end > 10 && loop.end < loop.rendered,
           `the song loops at its end (${loop && loop.end.toFixed(2)} s of ${loop && loop.rendered.toFixed(2)} s rendered)`);
 
-    await page.keyboard.press("Escape");
-    await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+    await escapeToEnd(page);
     await page.screenshot({ path: path.join(shotsDir, "4-game-over.png") });
     check((await page.textContent("#card")) === "game over, click to play again", "Escape shows the final card");
     let total = 0;
@@ -215,6 +214,8 @@ async function main() {
     check(true, "a click takes the lock again and play goes on");
     await page.evaluate(() => document.exitPointerLock());
     await page.waitForFunction(() => orvanePage.state === "paused", null, deadline(5000));
+    // Past the moment in which an Escape still counts as the one that took the lock away.
+    await page.waitForTimeout(400);
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
     check((await page.textContent("#card")) === "game over, click to play again",

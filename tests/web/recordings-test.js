@@ -11,7 +11,7 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { check, runCases, watchedPage } = require("./page-lib");
+const { check, escapeToEnd, runCases, watchedPage } = require("./page-lib");
 
 const [url, , shotsDir] = process.argv.slice(2);
 const replay = process.env.ORVANE_REPLAY;
@@ -58,8 +58,7 @@ async function recordedInThePage(browser) {
   await page.mouse.down({ button: "right" });
   await page.waitForTimeout(200);
   await page.mouse.up({ button: "right" });
-  await page.keyboard.press("Escape");
-  await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+  await escapeToEnd(page);
   await page.screenshot({ path: path.join(shotsDir, "recording-offered.png") });
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#recording-download")]);
   check(download.suggestedFilename().endsWith(".orvrec"), `the final card offers ${download.suggestedFilename()}`);

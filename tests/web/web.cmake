@@ -30,3 +30,8 @@ add_test(NAME web_recordings
   COMMAND ${CMAKE_COMMAND} -E env ORVANE_REPLAY=$<TARGET_FILE:orvane-replay>
           ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} ${CMAKE_CURRENT_LIST_DIR}/recordings-test.js)
 set_tests_properties(web_recordings PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 240)
+# WebKit hands the page the Escape that drops the lock: in WebKitGTK's
+# MiniBrowser under openbox, with real X input, it pauses and only the next one ends.
+add_test(NAME web_escape_webkit
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} ${CMAKE_CURRENT_LIST_DIR}/escape-webkit-test.js --window)
+set_tests_properties(web_escape_webkit PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120)
