@@ -346,12 +346,12 @@ EMSCRIPTEN_KEEPALIVE void orvane_touch_begin() {
 // The device was turned upright, where the picture is hidden behind the request to turn it.
 EMSCRIPTEN_KEEPALIVE void orvane_touch_pause() { PauseUntilClick(); }
 
-// A finger's drag over the picture, in CSS pixels: the ship goes as far in the picture's own pixels.
-EMSCRIPTEN_KEEPALIVE void orvane_touch_drag(double dx, double dy) {
+// A finger's drag over the picture, in the picture's own whole pixels
+// (touch.js scales it and carries the fraction): the ship goes as far.
+EMSCRIPTEN_KEEPALIVE void orvane_touch_drag(int dx, int dy) {
     if (ShouldHold()) return;
-    double scale = web_page::PictureScale();
-    g_web.input.dx += dx * scale;
-    g_web.input.dy += dy * scale;
+    g_web.input.dx += dx;
+    g_web.input.dy += dy;
 }
 
 // The on-screen buttons: fire and napalm are the mouse's buttons, the bomb

@@ -82,6 +82,16 @@ async function main() {
     const unlike = await page.evaluate(pixelsUnlike, shownBitmap("background.bmp"));
     check(unlike < 800 * 600 / 100, `the first title slide is on the canvas (${unlike} pixels unlike it)`);
     check((await page.textContent("#card")) === "click to play", "\"click to play\" is shown over it");
+    // The page's scripts and the runtime are ES modules: all they add to the
+    // window is the page's one object, beside what a blank page's window has.
+    const added = await page.evaluate(() => {
+      const blank = document.createElement("iframe");
+      document.body.appendChild(blank);
+      const own = new Set(Object.getOwnPropertyNames(blank.contentWindow));
+      blank.remove();
+      return Object.getOwnPropertyNames(window).filter((name) => !own.has(name));
+    });
+    check(added.length === 1 && added[0] === "orvanePage", `the page adds one global, orvanePage (${added.join(", ")})`);
     const framesBeforeClick = await page.evaluate(() => orvanePage.frames);
     // Waiting for the click, the page waits for an event, not for every
     // animation frame; measured once the title's song, decoded meanwhile, is in.

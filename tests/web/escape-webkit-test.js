@@ -66,7 +66,7 @@ async function untilWindowManager() {
   for (let tries = 0; tries < 100; ++tries) {
     try {
       if (/window id/.test(execFileSync("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], { encoding: "utf8" }))) return;
-    } catch (error) {
+    } catch {
       // Not up yet.
     }
     await sleep(50);
@@ -128,7 +128,7 @@ async function escapeInWebKit(port, session) {
   await shot("webkit-over.png");
   check((await card()) === "game over, click to play again",
         "Escape with the lock gone ends the game with the final card");
-  const frameTimes = (await run("return orvaneRecordings.trace();")).trim().split("\n").slice(1)
+  const frameTimes = (await run("return orvanePage.recordings.trace();")).trim().split("\n").slice(1)
     .map((line) => JSON.parse(line).frameTime);
   const longest = Math.max(...frameTimes);
   check(frameTimes.length > 140 && longest < 600,
