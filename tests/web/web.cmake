@@ -35,3 +35,7 @@ set_tests_properties(web_recordings PROPERTIES LABELS web SKIP_RETURN_CODE 77 TI
 add_test(NAME web_escape_webkit
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-browser-test ${ORVANE_WEB_BUILD} ${CMAKE_CURRENT_LIST_DIR}/escape-webkit-test.js --window)
 set_tests_properties(web_escape_webkit PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 120)
+# The README's table of the page's files holds the build's sizes.
+add_test(NAME web_readme_sizes
+  COMMAND node ${CMAKE_CURRENT_LIST_DIR}/readme-sizes-test.js ${PROJECT_SOURCE_DIR}/README.md ${ORVANE_WEB_BUILD})
+set_tests_properties(web_readme_sizes PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 30)
