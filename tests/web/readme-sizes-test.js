@@ -1,7 +1,8 @@
 // The README's table of the page's files holds the sizes of the build: each
 // file named there has the bytes its row says, an unpacked size in its row
 // is that of the file the build packed, and the songs' row gives the
-// smallest, the largest and all of them together.
+// smallest, the largest and all of them together. The packed runtime may
+// differ by a few bytes (slack below).
 //   node tests/web/readme-sizes-test.js README WEB_BUILD_DIR
 // Exits 77 (skipped) without the browser build's page.
 "use strict";
@@ -25,8 +26,11 @@ const table = text.slice(text.indexOf("| file | bytes |"));
 const lines = table.split("\n").slice(2);
 const rows = lines.slice(0, lines.findIndex((line) => !line.startsWith("|"))).map((line) => line.split("|").slice(1, -1));
 let failures = 0;
+// The runtime holds its data package's id, a new random one at every
+// build, which packs a few bytes larger or smaller.
+const slack = { "orvane.js.gz": 16 };
 const expect = (what, wanted, found) => {
-  const ok = wanted === found;
+  const ok = Math.abs(wanted - found) <= (slack[what] || 0);
   console.log(`${ok ? "ok" : "FAILED"}: ${what}: the README says ${wanted}, the build has ${found}`);
   if (!ok) ++failures;
 };
