@@ -1,10 +1,11 @@
-// What the page costs in Debian's chromium, headless, at 1280 x 800: the CPU
+// What the page costs in Debian's chromium, headless (or with --headful in a
+// window on DISPLAY, as a visitor's), at 1280 x 800: the CPU
 // of its renderer and GPU processes (from /proc, % of a core) waiting on the
 // title card, in play and paused without the focus, and the page's own
 // main-thread time per frame: the game's frame with the picture's way to
 // the canvas, and of that the showing alone.
 // It serves the page folder itself, with scripts/serve-web on a free port.
-//   NODE_PATH=node_modules node bench/web-figures.js [PAGE_FOLDER [SECONDS]]
+//   NODE_PATH=node_modules node bench/web-figures.js [--headful] [PAGE_FOLDER [SECONDS]]
 //   (build-web/page and 10 s by default)
 "use strict";
 
@@ -14,7 +15,8 @@ const { spawn } = require("child_process");
 const { chromium } = require("playwright-core");
 
 const root = path.dirname(__dirname);
-const [folderArgument, secondsArgument] = process.argv.slice(2);
+const headful = process.argv.includes("--headful");
+const [folderArgument, secondsArgument] = process.argv.slice(2).filter((word) => word !== "--headful");
 const folder = folderArgument || path.join(root, "build-web", "page");
 const seconds = Number(secondsArgument || 10);
 const ticksPerSecond = 100;
@@ -27,7 +29,7 @@ function children(pid) {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
       const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
       if (parent === pid) found.push(Number(entry), ...children(Number(entry)));
-    } catch (error) {
+    } catch {
       // The process ended while the list was read.
     }
   }
@@ -44,7 +46,7 @@ function cpuTicks(browserPid) {
       if (!kind) continue;
       const fields = fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
       ticks[kind] += Number(fields[11]) + Number(fields[12]);
-    } catch (error) {
+    } catch {
       // As above.
     }
   }
@@ -84,36 +86,39 @@ async function main() {
   const { server, url } = await serve();
   const browser = await chromium.launch({
     executablePath: process.env.ORVANE_CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--mute-audio"],
+    headless: !headful,
+    args: ["--no-sandbox", "--mute-audio", ...(headful ? ["--window-size=1280,800"] : [])],
   });
   try {
     // The browser is this program's child, its renderers and GPU process its children.
     const browserPid = process.pid;
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, serviceWorkers: "block" });
     const page = await context.newPage();
-    // The time from each frame's start (its animation frame) to the game's
-    // wait for the next, and the time of each picture's showing.
-    await page.addInitScript(() => {
-      window.frameCosts = { busy: [], shown: [] };
-      const wrap = () => {
-        const page = orvanePage;
-        const show = page.showPicture, next = page.nextFrame;
-        let frameStart = null;
-        page.showPicture = (...picture) => {
-          const start = performance.now();
-          show(...picture);
-          window.frameCosts.shown.push(performance.now() - start);
-        };
-        page.nextFrame = () => {
-          if (frameStart !== null) window.frameCosts.busy.push(performance.now() - frameStart);
-          return next().then(() => { frameStart = performance.now(); });
-        };
-      };
-      document.addEventListener("DOMContentLoaded", wrap);
-    });
     await page.goto(url);
-    await page.waitForFunction(() => orvanePage.state === "waiting", null, { timeout: 30000 });
+    await page.waitForFunction(() => typeof orvanePage !== "undefined" && orvanePage.state === "waiting", null,
+                               { timeout: 30000 });
+    // The time from each frame's start (its animation frame) to the game's
+    // wait for the next, and the time of each picture's showing: from the
+    // frames of play, which come after the click.
+    await page.evaluate(() => {
+      window.frameCosts = { busy: [], shown: [] };
+      const page = orvanePage;
+      const show = page.showPicture, next = page.nextFrame;
+      let frameStart = null;
+      page.showPicture = (...picture) => {
+        const start = performance.now();
+        show(...picture);
+        window.frameCosts.shown.push(performance.now() - start);
+      };
+      page.nextFrame = () => {
+        if (frameStart !== null) window.frameCosts.busy.push(performance.now() - frameStart);
+        return next().then(() => { frameStart = performance.now(); });
+      };
+    });
+    // Once song 1, which comes and is decoded while the title waits, is in:
+    // what waiting costs from then on, as long as the visitor waits.
+    await page.waitForFunction(() => [...orvanePage.audio.songs.values()].some((song) => song.buffer), null,
+                               { timeout: 30000 });
     await measure(page, browserPid, "waiting on the title card");
     await page.mouse.click(640, 400);
     // The title's slides take 10.6 s; play follows.

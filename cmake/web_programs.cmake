@@ -32,9 +32,11 @@ target_include_directories(orvane_host_web PUBLIC hosts/web)
 target_link_libraries(orvane_host_web PUBLIC orvane_seam orvane_midi_duration)
 add_executable(orvane programs/web/web_main.cpp)
 target_link_libraries(orvane PRIVATE orvane_session orvane_game orvane_winapi orvane_seam orvane_formats orvane_host_web)
-# The page reads and writes the session's files (recordings, a trace) through FS.
+# The page reads and writes the session's files (recordings, a trace) through FS. The runtime is
+# an ES module, as the page's scripts are: it adds no globals to the page.
 target_link_options(orvane PRIVATE -sENVIRONMENT=web -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  -sMODULARIZE=1 -sEXPORT_ES6=1
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/bitmaps@/bitmaps"
   "SHELL:--preload-file ${CMAKE_CURRENT_BINARY_DIR}/sounds@/sounds"
   # The page plays its songs from renderings of its own: the desktop's soundfont and renderings stay out.

@@ -22,6 +22,10 @@ namespace {
 constexpr uint8_t kDown = 0x80;
 constexpr int kLeftButton = 0;
 constexpr int kRightButton = 2;
+// WebKit hands the page the Escape that drops the pointer lock, as a keydown
+// before the lock's change; an Escape this soon after the lock went is taken
+// as that same press too, in whichever order a browser sends the two.
+constexpr double kBrowserEscapeMs = 250;
 
 struct Input {
     uint8_t keys[256] = {};
@@ -45,6 +49,8 @@ struct WebState {
     bool focused = true;
     bool pausedUntilClick = false;
     bool ended = false;
+    // When the pointer lock was last lost; -infinity before it ever was.
+    double lockLostMs = -INFINITY;
     double heldMs = 0;
     double heldSince = 0;
     bool holding = true;
@@ -116,12 +122,31 @@ void GoOn() {
     UpdateHold();
 }
 
+bool PointerLocked() {
+    EmscriptenPointerlockChangeEvent lock;
+    return emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive;
+}
+
+// The Escape that makes the browser hand the mouse back: pressed with the lock
+// held, or arriving just as the lock went.
+bool IsBrowsersEscape() { return PointerLocked() || emscripten_get_now() - g_web.lockLostMs < kBrowserEscapeMs; }
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
     int code = DirectInputCode(event->code);
     if (code < 0) return EM_FALSE;
-    // The browser's own Escape only hands the mouse back and pauses; the next
-    // one, which the page gets with no lock held, ends the game as on the desktop.
-    if (code == DIK_ESCAPE && type == EMSCRIPTEN_EVENT_KEYDOWN && g_web.pausedUntilClick && !event->repeat) GoOn();
+    if (code == DIK_ESCAPE && type == EMSCRIPTEN_EVENT_KEYDOWN && !event->repeat) {
+        // The browser's own Escape only hands the mouse back and pauses; the
+        // next one, which the page gets with the lock long gone, ends the game
+        // as on the desktop.
+        if (IsBrowsersEscape()) {
+            // A browser that kept the lock after handing the page its Escape
+            // gives it up now, so that the next Escape can end the game.
+            web_page::ExitPointerLock();
+            PauseUntilClick();
+            return EM_TRUE;
+        }
+        if (g_web.pausedUntilClick) GoOn();
+    }
     if (!ShouldHold()) {
         bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
         g_web.input.keys[code] = down ? kDown : 0;
@@ -132,8 +157,7 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
 
 EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*) {
     if (ShouldHold()) return EM_TRUE;
-    EmscriptenPointerlockChangeEvent lock;
-    bool locked = emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive;
+    bool locked = PointerLocked();
     // Under pointer lock the motion is the mouse's own counts, one for one.
     // Without it the pointer's motion over the canvas is scaled to the
     // picture, so the ship keeps up with the pointer.
@@ -152,9 +176,7 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*) {
         return EM_TRUE;
     }
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        EmscriptenPointerlockChangeEvent lock;
-        if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && !lock.isActive)
-            web_page::RequestPointerLock();
+        if (!PointerLocked()) web_page::RequestPointerLock();
         if (g_web.pausedUntilClick) {
             // The click that goes on is not a shot; where the lock is refused
             // this time, the pointer steers.
@@ -185,7 +207,10 @@ EM_BOOL OnPointerLockChange(int, const EmscriptenPointerlockChangeEvent* event, 
     // Taken again some other way than by a click on the picture (the
     // fullscreen button): play goes on all the same.
     if (event->isActive && g_web.pausedUntilClick) GoOn();
-    if (!event->isActive) PauseUntilClick();
+    if (!event->isActive) {
+        g_web.lockLostMs = emscripten_get_now();
+        PauseUntilClick();
+    }
     return EM_FALSE;
 }
 
@@ -199,8 +224,7 @@ void ListenToThePage() {
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnFocus);
-    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
-                                              OnPointerLockChange);
+    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, OnPointerLockChange);
 }
 
 uint32_t Expand565(uint16_t pixel) {
@@ -323,12 +347,12 @@ EMSCRIPTEN_KEEPALIVE void orvane_touch_begin() {
 // The device was turned upright, where the picture is hidden behind the request to turn it.
 EMSCRIPTEN_KEEPALIVE void orvane_touch_pause() { PauseUntilClick(); }
 
-// A finger's drag over the picture, in CSS pixels: the ship goes as far in the picture's own pixels.
-EMSCRIPTEN_KEEPALIVE void orvane_touch_drag(double dx, double dy) {
+// A finger's drag over the picture, in the picture's own whole pixels
+// (touch.js scales it and carries the fraction): the ship goes as far.
+EMSCRIPTEN_KEEPALIVE void orvane_touch_drag(int dx, int dy) {
     if (ShouldHold()) return;
-    double scale = web_page::PictureScale();
-    g_web.input.dx += dx * scale;
-    g_web.input.dy += dy * scale;
+    g_web.input.dx += dx;
+    g_web.input.dy += dy;
 }
 
 // The on-screen buttons: fire and napalm are the mouse's buttons, the bomb
@@ -350,8 +374,7 @@ EMSCRIPTEN_KEEPALIVE void orvane_touch_button(int control, int down) {
         case kNextSong:
             if (down) web_pads::StepSong(1);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

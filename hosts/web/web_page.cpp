@@ -14,6 +14,7 @@ EM_JS(void, PageResume, (), { orvanePage.resume(); });
 EM_JS(void, PageShowPaused, (), { orvanePage.showPaused(); });
 EM_JS(void, PageHidePaused, (), { orvanePage.hidePaused(); });
 EM_JS(void, PageRequestPointerLock, (), { orvanePage.requestPointerLock(); });
+EM_JS(void, PageExitPointerLock, (), { orvanePage.exitPointerLock(); });
 EM_JS(double, PagePictureScale, (), { return orvanePage.pictureScale(); });
 EM_JS(int, PageHasFocus, (), { return document.hasFocus() ? 1 : 0; });
 EM_JS(double, PageWallClockMs, (), { return Date.now(); });
@@ -35,6 +36,7 @@ void Resume() { PageResume(); }
 void ShowPaused() { PageShowPaused(); }
 void HidePaused() { PageHidePaused(); }
 void RequestPointerLock() { PageRequestPointerLock(); }
+void ExitPointerLock() { PageExitPointerLock(); }
 double PictureScale() { return PagePictureScale(); }
 bool HasFocus() { return PageHasFocus() != 0; }
 double WallClockMs() { return PageWallClockMs(); }

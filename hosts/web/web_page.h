@@ -21,6 +21,8 @@ void ShowPaused();
 void HidePaused();
 // Asks for the mouse, from within a click; a refusal leaves the pointer's own motion.
 void RequestPointerLock();
+// Hands the mouse back, where the page holds it.
+void ExitPointerLock();
 // Picture pixels per CSS pixel of the canvas as it is shown.
 double PictureScale();
 bool HasFocus();

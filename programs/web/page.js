@@ -1,9 +1,11 @@
 // The page around the game: the canvas, the cards over it, the animation
-// frames and the sound. The web host calls into orvanePage; the tests read
-// its frame counter, the playing song and the page's state.
-"use strict";
+// frames and the sound. The web host calls into orvanePage, the page's one
+// global, which the tests read too: its frame counter, the playing song, the
+// page's state, and what the page's other scripts add to it (its recordings,
+// its controls' settings, its offline state).
+import { fetchSong, noteMissingSong, offline, playStarted, wantSong } from "./loader.js";
 
-const orvanePage = (() => {
+export const page = (() => {
   const canvas = document.getElementById("canvas");
   const context = canvas.getContext("2d");
   const card = document.getElementById("card");
@@ -14,6 +16,11 @@ const orvanePage = (() => {
   let image = null;
   // Settles the game's wait in a pause; the host calls resume as the pause ends.
   let endPause = null;
+
+  // A touch screen's player taps.
+  function tapOrClick() {
+    return matchMedia("(pointer: coarse)").matches ? "tap" : "click";
+  }
 
   function showCard(text) {
     card.textContent = text;
@@ -71,14 +78,19 @@ const orvanePage = (() => {
     loadSong(id, url, loopSeconds) {
       const song = { url, loopSeconds, buffer: null };
       this.songs.set(id, song);
-      orvaneLoader.fetchSong(url)
-        .then((bytes) => this.context.decodeAudioData(bytes))
+      fetchSong(url)
+        .then((bytes) => this.context.decodeAudioData(bytes).catch(() => {
+          // A song that comes whole but is no song the browser can play is as missing as one that never came.
+          noteMissingSong(url, "it can't be decoded");
+        }))
         .then((buffer) => {
+          if (!buffer) return;
           song.buffer = buffer;
           // A song asked for before it arrived starts now, from its beginning.
           if (this.currentSong === id && !this.songSource) this.startCurrentSong();
-        })
-        .catch((error) => console.warn(`orvane: the song ${url} can't be played: ${error}`));
+        }, () => {
+          // The loader has put up its note.
+        });
     },
     playSample(id, volume, pan) {
       const buffer = this.samples.get(id);
@@ -98,7 +110,7 @@ const orvanePage = (() => {
       this.currentSong = id;
       const song = this.songs.get(id);
       page.song = song ? song.url : null;
-      if (song && !song.buffer) orvaneLoader.wantSong(song.url);
+      if (song && !song.buffer) wantSong(song.url);
       this.startCurrentSong();
     },
     startCurrentSong() {
@@ -137,6 +149,8 @@ const orvanePage = (() => {
     frames: 0,
     song: null,
     audio,
+    // Whether the service worker keeps the page for playing offline.
+    offline,
 
     setTitle(caption) {
       document.title = caption;
@@ -155,7 +169,7 @@ const orvanePage = (() => {
       ++page.frames;
       if (page.state === "loading") {
         page.state = "waiting";
-        showCard("click to play");
+        showCard(`${tapOrClick()} to play`);
       }
     },
     nextFrame() {
@@ -185,8 +199,7 @@ const orvanePage = (() => {
     showPaused() {
       page.state = "paused";
       audio.hold(true);
-      // A touch screen's player taps.
-      showCard(`paused — ${matchMedia("(pointer: coarse)").matches ? "tap" : "click"} to go on`);
+      showCard(`paused — ${tapOrClick()} to go on`);
     },
     hidePaused() {
       if (page.state !== "paused") return;
@@ -200,13 +213,16 @@ const orvanePage = (() => {
       const asked = canvas.requestPointerLock();
       if (asked && asked.catch) asked.catch(() => {});
     },
+    exitPointerLock() {
+      if (document.pointerLockElement) document.exitPointerLock();
+    },
     pictureScale() {
       const shown = canvas.getBoundingClientRect().width;
       return shown > 0 ? canvas.width / shown : 1;
     },
     start() {
       audio.hold(false);
-      orvaneLoader.playStarted();
+      playStarted();
       card.hidden = true;
       page.state = "playing";
       canvas.focus();
@@ -231,10 +247,17 @@ const orvanePage = (() => {
   return page;
 })();
 
-var Module = {
+// The runtime's settings, which it fills in with its own functions and the
+// game's exports as it starts.
+export const runtime = {
   canvas: document.getElementById("canvas"),
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
-  onExit: (exitCode) => orvanePage.gameOver(exitCode),
-  onAbort: () => orvanePage.gameOver(-1),
+  onExit: (exitCode) => page.gameOver(exitCode),
+  onAbort: () => page.gameOver(-1),
+  // The runtime runs from a blob, which no file's address can be made
+  // relative to; the loader hands it every file it would fetch.
+  locateFile: (file) => file,
 };
+
+window.orvanePage = page;

@@ -6,7 +6,7 @@
 "use strict";
 
 const cacheName = "orvane-@PAGE_VERSION@";
-const pageFiles = [@PAGE_FILES@];
+const pageFiles = [/* @PAGE_FILES@ */];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(pageFiles)));

@@ -18,11 +18,11 @@
 
 // What the page (recordings.js) asks of this game: record it, play a file
 // back, write its trace; and where it hears of the outcome.
-EM_JS(int, PageWantsRecording, (), { return orvaneRecordings.wantsRecording() ? 1 : 0; });
-EM_JS(int, PageWantsTrace, (), { return orvaneRecordings.wantsTrace() ? 1 : 0; });
-EM_JS(void, PageRefusePlayback, (const char* why), { orvaneRecordings.refuse(UTF8ToString(why)); });
+EM_JS(int, PageWantsRecording, (), { return orvanePage.recordings.wantsRecording() ? 1 : 0; });
+EM_JS(int, PageWantsTrace, (), { return orvanePage.recordings.wantsTrace() ? 1 : 0; });
+EM_JS(void, PageRefusePlayback, (const char* why), { orvanePage.recordings.refuse(UTF8ToString(why)); });
 EM_JS(void, PageSessionOver, (int recorded, const char* problem),
-      { orvaneRecordings.sessionOver(recorded !== 0, UTF8ToString(problem)); });
+      { orvanePage.recordings.sessionOver(recorded != 0, UTF8ToString(problem)); });
 
 namespace {
 
@@ -39,6 +39,14 @@ struct Session {
 };
 
 void Report(const std::string& line) { web_page::ReportProblem(Reported(line).c_str()); }
+
+// The reader names the file by its path in the page's file system; the
+// visitor knows it by the name it was picked with.
+std::string AsPicked(std::string line) {
+    const std::string folder = std::string(kPlaybackFolder) + "/";
+    if (line.compare(0, folder.size(), folder) == 0) line.erase(0, folder.size());
+    return line;
+}
 
 // The recording the page left to be played, or empty.
 std::string PendingPlayback() {
@@ -60,8 +68,9 @@ bool OpenSession(Session* session, std::string* problem) {
     if (!pending.empty()) {
         std::vector<std::string> notes;
         session->player = OpenPlayback(pending, true, problem, &notes);
+        *problem = AsPicked(*problem);
         if (!session->player) return false;
-        for (const std::string& line : notes) Report(line);
+        for (const std::string& line : notes) Report(AsPicked(line));
     }
     if (PageWantsTrace()) {
         session->outputs.trace = OutputFile::Open(kTracePath, Existing::Replace, &why);
@@ -98,7 +107,7 @@ int main() {
     seam::SetWatcher(nullptr);
     // A write that failed was reported as it failed.
     if (!watcher.Finish(exitCode)) problem = "the recording or the trace could not be written whole";
-    if (session.player && !session.player->Mismatch().empty()) problem = session.player->Mismatch();
+    if (session.player && !session.player->Mismatch().empty()) problem = AsPicked(session.player->Mismatch());
     PageSessionOver(recording ? 1 : 0, problem.c_str());
     web_host::ShowGameOver(exitCode);
     return exitCode;

@@ -13,7 +13,7 @@ const fs = require("fs");
 const path = require("path");
 const { chromium } = require("playwright-core");
 const { check, pixelsUnlike, readShownBitmap } = require("./pictures");
-const { shipColumn, ...lib } = require("./page-lib");
+const { escapeToEnd, shipColumn, ...lib } = require("./page-lib");
 
 const [url, bitmapsDir, shotsDir] = process.argv.slice(2);
 const deadline = (ms) => ({ timeout: ms });
@@ -82,6 +82,16 @@ async function main() {
     const unlike = await page.evaluate(pixelsUnlike, shownBitmap("background.bmp"));
     check(unlike < 800 * 600 / 100, `the first title slide is on the canvas (${unlike} pixels unlike it)`);
     check((await page.textContent("#card")) === "click to play", "\"click to play\" is shown over it");
+    // The page's scripts and the runtime are ES modules: all they add to the
+    // window is the page's one object, beside what a blank page's window has.
+    const added = await page.evaluate(() => {
+      const blank = document.createElement("iframe");
+      document.body.appendChild(blank);
+      const own = new Set(Object.getOwnPropertyNames(blank.contentWindow));
+      blank.remove();
+      return Object.getOwnPropertyNames(window).filter((name) => !own.has(name));
+    });
+    check(added.length === 1 && added[0] === "orvanePage", `the page adds one global, orvanePage (${added.join(", ")})`);
     const framesBeforeClick = await page.evaluate(() => orvanePage.frames);
     // Waiting for the click, the page waits for an event, not for every
     // animation frame; measured once the title's song, decoded meanwhile, is in.
@@ -143,8 +153,7 @@ async function main() {
     check(loop && loop.loop && loop.end > 10 && loop.end < loop.rendered,
           `the song loops at its end (${loop && loop.end.toFixed(2)} s of ${loop && loop.rendered.toFixed(2)} s rendered)`);
 
-    await page.keyboard.press("Escape");
-    await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+    await escapeToEnd(page);
     await page.screenshot({ path: path.join(shotsDir, "4-game-over.png") });
     check((await page.textContent("#card")) === "game over, click to play again", "Escape shows the final card");
     let total = 0;
@@ -215,6 +224,8 @@ async function main() {
     check(true, "a click takes the lock again and play goes on");
     await page.evaluate(() => document.exitPointerLock());
     await page.waitForFunction(() => orvanePage.state === "paused", null, deadline(5000));
+    // Past the moment in which an Escape still counts as the one that took the lock away.
+    await page.waitForTimeout(400);
     await page.keyboard.press("Escape");
     await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
     check((await page.textContent("#card")) === "game over, click to play again",

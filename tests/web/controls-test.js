@@ -66,7 +66,7 @@ async function settingsAndFullscreen(browser) {
 
   await loaded(page);
   const kept = await page.evaluate(() => ({
-    settings: orvaneControls.settings,
+    settings: orvanePage.controls.settings,
     levels: orvanePage.audio.levels,
     mute: document.querySelector('[data-control="mute"]').textContent,
     rendering: getComputedStyle(document.getElementById("canvas")).imageRendering,
@@ -92,7 +92,7 @@ async function gamepad(browser) {
                        axes: [0, 0, 0, 0], buttons };
     window.pressPad = (button, down) => {
       buttons[button] = { pressed: down, touched: down, value: down ? 1 : 0 };
-      testPad.timestamp += 1;
+      window.testPad.timestamp += 1;
     };
     navigator.getGamepads = () => [window.testPad];
   });
@@ -100,9 +100,9 @@ async function gamepad(browser) {
   await page.mouse.click(400, 300);
   await intoPlay(page);
   const before = await page.evaluate(shipColumn, ship);
-  await page.evaluate(() => pressPad(15, true));
+  await page.evaluate(() => window.pressPad(15, true));
   await page.waitForTimeout(300);
-  await page.evaluate(() => pressPad(15, false));
+  await page.evaluate(() => window.pressPad(15, false));
   await page.waitForTimeout(200);
   const after = await page.evaluate(shipColumn, ship);
   // 500 counts a second, as on the desktop: about 150 in 0.3 s, more on a
@@ -110,16 +110,16 @@ async function gamepad(browser) {
   check(before > 0 && after - before > 50,
         `the d-pad moves the ship right (column ${before} to ${after})`);
   const idleShots = await mostShotPixels(page);
-  await page.evaluate(() => pressPad(0, true));
+  await page.evaluate(() => window.pressPad(0, true));
   const firing = await mostShotPixels(page);
-  await page.evaluate(() => pressPad(0, false));
+  await page.evaluate(() => window.pressPad(0, false));
   check(firing > idleShots, `A fires (${idleShots} shot pixels before, ${firing} while held)`);
   const songBefore = await page.evaluate(() => orvanePage.song);
-  await page.evaluate(() => pressPad(5, true));
+  await page.evaluate(() => window.pressPad(5, true));
   await page.waitForFunction((previous) => orvanePage.song && orvanePage.song !== previous, songBefore, deadline(5000));
-  await page.evaluate(() => pressPad(5, false));
+  await page.evaluate(() => window.pressPad(5, false));
   check(true, `the right shoulder steps to the next song (${songBefore} to ${await page.evaluate(() => orvanePage.song)})`);
-  await page.evaluate(() => pressPad(9, true));
+  await page.evaluate(() => window.pressPad(9, true));
   await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
   check(true, "Start quits, with the final card");
   check(page.errors.length === 0, `no console errors${page.errors.length ? ": " + page.errors.join(" | ") : ""}`);
@@ -141,6 +141,7 @@ async function touchDevice(browser, name, portrait, landscape) {
   const cdp = await context.newCDPSession(page);
   const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
   await loaded(page);
+  check((await page.textContent("#card")) === "tap to play", `the ${name}'s first card asks for a tap`);
   await page.screenshot({ path: path.join(shotsDir, `${name}-portrait.png`) });
   const turn = await page.evaluate(() => getComputedStyle(document.getElementById("turn")).display);
   if (portrait.height > portrait.width)
@@ -157,18 +158,20 @@ async function touchDevice(browser, name, portrait, landscape) {
   check(Math.round(shown.height) === landscape.height || Math.round(shown.width) === landscape.width,
         `the picture fills the ${name}'s screen as its shape allows (${shown.width} x ${shown.height})`);
   const before = await page.evaluate(shipColumn, ship);
-  const drag = 90;
+  // Ten moves of 6 pixels: on the phone, each 10 of the picture's less a
+  // rounding's worth, which a drag that drops the fractions loses.
+  const drag = 60;
   await touch("touchStart", [{ x: centre.x, y: centre.y - 40 }]);
-  for (let step = 1; step <= 9; ++step) {
-    await touch("touchMove", [{ x: centre.x - step * drag / 9, y: centre.y - 40 }]);
+  for (let step = 1; step <= 10; ++step) {
+    await touch("touchMove", [{ x: centre.x - step * drag / 10, y: centre.y - 40 }]);
     await page.waitForTimeout(30);
   }
   await touch("touchEnd", []);
   await page.waitForTimeout(300);
   const after = await page.evaluate(shipColumn, ship);
-  const expected = drag * 800 / shown.width;
-  check(before > 0 && after > 0 && Math.abs(before - after - expected) <= 2,
-        `a drag of ${drag} pixels on the ${name} moves the ship ${expected.toFixed(0)} of the picture's ` +
+  const expected = Math.trunc(drag * 800 / shown.width);
+  check(before > 0 && after > 0 && before - after === expected,
+        `a drag of ${drag} pixels on the ${name} moves the ship ${expected} of the picture's ` +
         `(column ${before} to ${after})`);
   await page.screenshot({ path: path.join(shotsDir, `${name}-landscape.png`) });
   const idleShots = await mostShotPixels(page);

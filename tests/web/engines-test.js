@@ -171,7 +171,7 @@ const checks = {
       .startsWith("playing a recording back"), "a picked recording plays back");
     await s.input.click();
     await until(s, () => orvanePage.state === "over", null, 90000, "the recording plays to its end");
-    const difference = firstDifference(await s.browser.evaluate(() => orvaneRecordings.trace()),
+    const difference = firstDifference(await s.browser.evaluate(() => orvanePage.recordings.trace()),
                                        fs.readFileSync(nativeTrace, "utf8"));
     check(difference === null, `the native recording plays in the page to the native trace` +
           (difference ? `; they differ at ${difference}` : ""));
@@ -182,7 +182,7 @@ const checks = {
     await waiting(s, 20000);
     await s.input.attach();
     await s.input.click();
-    await until(s, () => orvaneLoader.offline.ready, null, 60000, "the service worker keeps the played page");
+    await until(s, () => orvanePage.offline.ready, null, 60000, "the service worker keeps the played page");
     check(true, "once every song has come the service worker keeps the page");
     await s.server.stop();
     try {

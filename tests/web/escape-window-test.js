@@ -95,7 +95,7 @@ async function realWindow(browser) {
   await page.screenshot({ path: path.join(shotsDir, "window-over.png") });
   check((await page.textContent("#card")) === "game over, click to play again",
         "Escape with the lock gone ends the game with the final card");
-  const frameTimes = (await page.evaluate(() => orvaneRecordings.trace())).trim().split("\n").slice(1)
+  const frameTimes = (await page.evaluate(() => orvanePage.recordings.trace())).trim().split("\n").slice(1)
     .map((line) => JSON.parse(line).frameTime);
   const longest = Math.max(...frameTimes);
   // Each pause lasts a second or more; a loaded machine may stall a frame for a fraction of that.

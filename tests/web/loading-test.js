@@ -5,10 +5,10 @@
 //    key is pressed is fetched ahead of the others and starts when it comes;
 //  - on this machine's own line the first title picture comes at once, and
 //    nothing of the build outside the page's folder is served;
-//  - each of the game's three files missing or damaged, and each of the
-//    page's two scripts missing, shows a card naming it, and a click loads
-//    the game after all;
-//  - a missing song leaves the game playing, with a note naming the song;
+//  - each of the page's scripts missing or not JavaScript, and each of the
+//    game's three files missing or damaged, shows a card naming it, and a
+//    click fetches it again and loads the game after all;
+//  - a song missing or damaged leaves the game playing, with a note naming it;
 //  - the manifest makes the page installable, and after one visit the page
 //    plays offline, title and song, from its service worker.
 //   node tests/web/loading-test.js URL BITMAPS_DIR SHOTS_DIR
@@ -148,60 +148,109 @@ async function ownLine(browser) {
   await context.close();
 }
 
+// What a damaged file is made of: the file as served, or garbage.
+const damages = {
+  missing: { status: 404, bytes: () => Buffer.from("gone") },
+  // The first half of the file, a gzip stream cut short.
+  "cut in half": { status: 200, bytes: (whole) => whole.subarray(0, whole.length >> 1) },
+  // Bytes that are no gzip stream at all.
+  "random bytes": { status: 200, bytes: (whole) => Buffer.from(whole.map((byte, i) => (i * 7919 + 13) & 0xff)) },
+  // A whole stream with bytes flipped inside, which its checksum gives away.
+  "flipped bytes": {
+    status: 200,
+    bytes: (whole) => Buffer.from(whole.map((byte, i) => (i % 997 === 500 ? byte ^ 0xff : byte))),
+  },
+  "a syntax error": { status: 200, bytes: () => Buffer.from("export const broken = (;\n") },
+};
+
+// The file as the server sends it, its type kept (a script must come as
+// JavaScript), and its bytes damaged.
+async function damaged(route, damage) {
+  const served = await route.fetch();
+  await route.fulfill({
+    status: damages[damage].status,
+    contentType: served.headers()["content-type"],
+    body: damages[damage].bytes(await served.body()),
+  });
+}
+
+// Each of the page's files, missing or damaged, as the card names it: the
+// page's own scripts, then the game's three files.
+const scriptFailure = (file) => new RegExp(`^${file.replace(".", "\\.")} could not be loaded \\(.+\\), click to try again$`);
+const failureCases = [
+  ...["loader.js", "page.js", "controls.js", "touch.js", "recordings.js"].flatMap((file) => [
+    { file, damage: "missing", card: scriptFailure(file) },
+    { file, damage: "a syntax error", card: scriptFailure(file) },
+  ]),
+  ...gameFiles.flatMap((file) => [
+    { file, damage: "missing", card: `${file} could not be loaded (HTTP 404), click to try again` },
+    ...["cut in half", "random bytes", "flipped bytes"].map((damage) => ({
+      file, damage,
+      // The data's size is checked against the runtime's list of it, where
+      // bytes that are no gzip stream come as they are.
+      card: file === gameFiles[2] && damage === "random bytes" ? /^orvane\.data\.gz is damaged \(\d+ bytes, not \d+\), click to try again$/
+                                                               : `${file} is damaged, click to try again`,
+    })),
+  ]),
+];
+
 // Each file missing and damaged: the card names it and says what happened;
-// with the file back, a click loads the game.
+// with the file whole again, a click loads the game: the file fetched again,
+// not the damaged bytes kept.
 async function failures(browser) {
   const context = await browser.newContext({ viewport: { width: 800, height: 600 }, serviceWorkers: "block" });
   const page = await context.newPage();
   watch(page, () => true);
-  const cases = [];
-  for (const file of ["page.js", "loader.js"]) {
-    cases.push({ file, what: "could not be loaded", answer: (route) => route.fulfill({ status: 404, body: "gone" }) });
-  }
-  for (const file of gameFiles) {
-    cases.push({ file, what: "could not be loaded (HTTP 404)", answer: (route) => route.fulfill({ status: 404, body: "gone" }) });
-    cases.push({
-      file, what: "is damaged",
-      // The first half of the file, a gzip stream cut short.
-      answer: async (route) => {
-        const whole = await (await route.fetch()).body();
-        await route.fulfill({ status: 200, body: whole.subarray(0, whole.length >> 1) });
-      },
-    });
-  }
-  for (const { file, what, answer } of cases) {
+  for (const { file, damage, card } of failureCases) {
     const target = `**/${file}`;
-    await page.route(target, answer);
+    await page.route(target, (route) => damaged(route, damage));
     await page.goto(url);
-    const wanted = `${file} ${what}, click to try again`;
-    await page.waitForFunction((text) => document.getElementById("card").textContent === text, wanted, deadline(10000))
-      .catch(async () => { throw new Error(`the card says "${await page.textContent("#card")}", not "${wanted}"`); });
-    if (file === gameFiles[2] && what === "is damaged") await page.screenshot({ path: path.join(shotsDir, "loading-failed.png") });
+    const shown = () => page.textContent("#card");
+    await page.waitForFunction((wanted) => {
+      const text = document.getElementById("card").textContent;
+      return wanted.source ? new RegExp(wanted.source).test(text) : text === wanted;
+    }, card instanceof RegExp ? { source: card.source } : card, deadline(10000))
+      .catch(async () => { throw new Error(`${file}, ${damage}: the card says "${await shown()}", not ${card}`); });
+    const said = await shown();
+    if (file === gameFiles[2] && damage === "cut in half") await page.screenshot({ path: path.join(shotsDir, "loading-failed.png") });
     await page.unroute(target);
+    let fetchedAgain = false;
+    const seeFetch = (request) => { fetchedAgain = fetchedAgain || request.url().endsWith(`/${file}`); };
+    page.on("request", seeFetch);
     await page.mouse.click(400, 300);
     await waitForState(page, "waiting", 10000);
-    check(true, `${file} ${what}: the card names it, and a click with the file back loads the game`);
+    page.off("request", seeFetch);
+    check(fetchedAgain, `${file}, ${damage}: "${said}", and a click fetches it again and loads the game`);
   }
   await context.close();
 }
 
+// Song 1 missing, or come whole but no song: the game plays on without it,
+// and the note names it either way.
 async function missingSong(browser) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, serviceWorkers: "block" });
-  const page = await context.newPage();
-  watch(page, (text) => text.includes("404") || text.includes(firstSong));
-  await page.route(`**/${firstSong}`, (route) => route.fulfill({ status: 404, body: "gone" }));
-  await page.goto(url);
-  await waitForState(page, "waiting", 10000);
-  await page.mouse.click(400, 300);
-  await page.waitForFunction(() => orvanePage.frames > 30, null, deadline(20000));
-  const note = await page.textContent("#note");
-  check(note === `the song ${firstSong} could not be loaded (HTTP 404)` && await page.isVisible("#note"),
-        `without song 1 the game plays, silent, and a note says so ("${note}")`);
-  await page.keyboard.press("Digit2");
-  await songPlaying(page, 10000);
-  check(true, "key 2 plays song 2 all the same");
-  await page.screenshot({ path: path.join(shotsDir, "song-missing.png") });
-  await context.close();
+  const songCases = [
+    { damage: "missing", why: "HTTP 404" },
+    { damage: "random bytes", why: "it can't be decoded" },
+  ];
+  for (const { damage, why } of songCases) {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 }, serviceWorkers: "block" });
+    const page = await context.newPage();
+    watch(page, (text) => text.includes(firstSong));
+    await page.route(`**/${firstSong}`, (route) => damaged(route, damage));
+    await page.goto(url);
+    await waitForState(page, "waiting", 10000);
+    await page.mouse.click(400, 300);
+    await page.waitForFunction(() => orvanePage.frames > 30, null, deadline(20000));
+    await page.waitForFunction(() => !document.getElementById("note").hidden, null, deadline(10000)).catch(() => {});
+    const note = await page.textContent("#note");
+    check(note === `the song ${firstSong} could not be loaded (${why})` && await page.isVisible("#note"),
+          `song 1 ${damage}: the game plays, silent, and a note says so ("${note}")`);
+    await page.keyboard.press("Digit2");
+    await songPlaying(page, 10000);
+    check(true, "key 2 plays song 2 all the same");
+    if (damage === "missing") await page.screenshot({ path: path.join(shotsDir, "song-missing.png") });
+    await context.close();
+  }
 }
 
 // A browser profile of its own, as a player's: the browser installs no page
@@ -227,7 +276,7 @@ async function playOffline(context) {
   const problems = installability.installabilityErrors.map((error) => error.errorId);
   check(problems.length === 0, `the browser finds the page installable${problems.length ? ": " + problems.join(", ") : ""}`);
   await page.mouse.click(400, 300);
-  await page.waitForFunction(() => orvaneLoader.offline.ready, null, deadline(30000));
+  await page.waitForFunction(() => orvanePage.offline.ready, null, deadline(30000));
   check(true, "once every song has come the service worker keeps the page");
 
   await context.setOffline(true);

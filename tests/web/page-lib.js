@@ -99,6 +99,20 @@ function firstDifference(one, other) {
   return null;
 }
 
+// Ends a game in play as a player does: an Escape under the pointer lock is
+// the browser's and pauses (WebKit hands the page that Escape too, and
+// chromium does the test's own); the next one, a moment after the lock has
+// gone, ends the game.
+async function escapeToEnd(page) {
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => orvanePage.state !== "playing", null, { timeout: 5000 });
+  if ((await page.evaluate(() => orvanePage.state)) === "paused") {
+    await page.waitForTimeout(400);
+    await page.keyboard.press("Escape");
+  }
+  await page.waitForFunction(() => orvanePage.state === "over", null, { timeout: 5000 });
+}
+
 // Runs the test's cases one after another in one browser, with SHOTS_DIR
 // made; the first failure ends the run with exit code 1.
 function runCases(shotsDir, launchOptions, cases) {
@@ -116,4 +130,4 @@ function runCases(shotsDir, launchOptions, cases) {
   });
 }
 
-module.exports = { firstDifference, runCases, readShownBitmap, pixelsUnlike, shipColumn, shotPixels, check, launch, watchedPage, rendererLoad };
+module.exports = { firstDifference, runCases, escapeToEnd, readShownBitmap, pixelsUnlike, shipColumn, shotPixels, check, launch, watchedPage, rendererLoad };

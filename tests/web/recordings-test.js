@@ -3,7 +3,8 @@
 // card and replayed by the native orvane-replay --recording gives the very
 // trace the page wrote while it was played, frameHash included; a recording
 // the native tool made from a script, picked in the page, plays there to the
-// native trace; and a damaged file is refused with the reader's reason.
+// native trace; a damaged file is refused with the reader's reason, and a
+// file the page can't keep (its name, its size, the browser's storage) with its own.
 //   ORVANE_REPLAY=NATIVE_REPLAY node tests/web/recordings-test.js URL BITMAPS_DIR SHOTS_DIR
 "use strict";
 
@@ -11,7 +12,7 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { check, firstDifference, runCases, watchedPage } = require("./page-lib");
+const { check, escapeToEnd, firstDifference, runCases, watchedPage } = require("./page-lib");
 
 const [url, , shotsDir] = process.argv.slice(2);
 const replay = process.env.ORVANE_REPLAY;
@@ -50,15 +51,14 @@ async function recordedInThePage(browser) {
   await page.mouse.down({ button: "right" });
   await page.waitForTimeout(200);
   await page.mouse.up({ button: "right" });
-  await page.keyboard.press("Escape");
-  await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+  await escapeToEnd(page);
   await page.screenshot({ path: path.join(shotsDir, "recording-offered.png") });
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#recording-download")]);
   check(download.suggestedFilename().endsWith(".orvrec"), `the final card offers ${download.suggestedFilename()}`);
   const recording = path.join(work, "page.orvrec");
   await download.saveAs(recording);
   check(await page.evaluate(() => orvanePage.state) === "over", "the download leaves the final card as it is");
-  const pageTrace = await page.evaluate(() => orvaneRecordings.trace());
+  const pageTrace = await page.evaluate(() => orvanePage.recordings.trace());
   const frames = pageTrace.split("\n").length - 2;
   nativeReplay("--recording", recording, "--trace", path.join(work, "page-replayed.jsonl"));
   const replayed = fs.readFileSync(path.join(work, "page-replayed.jsonl"), "utf8");
@@ -84,15 +84,15 @@ async function playedInThePage(browser) {
   await Promise.all([page.waitForNavigation(), page.setInputFiles("#recording-picker", damaged)]);
   await waitingPage(page);
   const refusal = await page.textContent("#notice");
-  check(refusal.includes("damaged.orvrec:3:"),
-        `a damaged recording is refused with the reader's reason ("${refusal}")`);
+  check(refusal.startsWith("the recording can't be played: damaged.orvrec:3: "),
+        `a damaged recording is refused with the reader's reason, named as it was picked ("${refusal}")`);
 
   await Promise.all([page.waitForNavigation(), page.setInputFiles("#recording-picker", recording)]);
   await waitingPage(page);
   check((await page.textContent("#notice")).startsWith("playing a recording back"), "a picked recording plays back");
   await page.mouse.click(400, 300);
   await page.waitForFunction(() => orvanePage.state === "over", null, deadline(90000));
-  const difference = firstDifference(await page.evaluate(() => orvaneRecordings.trace()),
+  const difference = firstDifference(await page.evaluate(() => orvanePage.recordings.trace()),
                                      fs.readFileSync(nativeTrace, "utf8"));
   check(difference === null, `the native recording plays in the page to the native trace` +
         (difference ? `; they differ at ${difference}` : ""));
@@ -100,5 +100,46 @@ async function playedInThePage(browser) {
   await page.close();
 }
 
+// Recordings the page can't keep for the fresh page that plays it, each
+// refused on the page with its reason, and the page left as it was: a name
+// that is no file's, one larger than the room the browser gives the page
+// (made small here), and a store the browser gives up on.
+async function refusedPicks(browser) {
+  const picks = [
+    { name: "..", size: 100, notice: /^the recording "\.\." can't be played: "\." and "\.\." are no file's name$/ },
+    {
+      name: "large.orvrec", size: 2e6,
+      notice: /^the recording large\.orvrec can't be played: it is 2\.0 MB, and the page can keep at most 1\.0 MB$/,
+    },
+    {
+      name: "refused.orvrec", size: 100, storeGivesUp: true,
+      notice: /^the recording refused\.orvrec can't be kept for playing: .+$/,
+    },
+  ];
+  for (const { name, size, storeGivesUp, notice } of picks) {
+    const page = await watchedPage(browser, { viewport: { width: 800, height: 600 } });
+    await page.addInitScript((givesUp) => {
+      navigator.storage.estimate = async () => ({ quota: 1e6, usage: 0 });
+      if (!givesUp) return;
+      // As a browser does with a value too large: the transaction aborts,
+      // and its error is set only then.
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...values) {
+        const request = put.apply(this, values);
+        this.transaction.abort();
+        return request;
+      };
+    }, Boolean(storeGivesUp));
+    await page.goto(url);
+    await waitingPage(page);
+    await page.setInputFiles("#recording-picker", { name, mimeType: "text/plain", buffer: Buffer.alloc(size, 0x20) });
+    await page.waitForFunction(() => !document.getElementById("notice").hidden, null, deadline(5000));
+    const said = await page.textContent("#notice");
+    check(notice.test(said) && (await page.evaluate(() => orvanePage.state)) === "waiting",
+          `a recording picked as ${name} is refused on the page ("${said}")`);
+    await page.close();
+  }
+}
+
 process.on("exit", () => fs.rmSync(work, { recursive: true, force: true }));
-runCases(shotsDir, {}, [recordedInThePage, playedInThePage]);
+runCases(shotsDir, {}, [refusedPicks, recordedInThePage, playedInThePage]);

@@ -47,6 +47,9 @@ endfunction()
 orvane_web_engine_test(chromium)
 orvane_web_engine_test(firefox)
 # WebKit hands the page the Escape that drops the lock before it says the lock
-# is gone, and the game ends: a known fault, which the test requires to fail
-# until the page keeps the game; take the mark away when it passes.
-orvane_web_engine_test(webkit --expect-failure escape)
+# is gone: the page takes it as the browser's, and the game pauses.
+orvane_web_engine_test(webkit)
+# The README's table of the page's files holds the build's sizes.
+add_test(NAME web_readme_sizes
+  COMMAND node ${CMAKE_CURRENT_LIST_DIR}/readme-sizes-test.js ${PROJECT_SOURCE_DIR}/README.md ${ORVANE_WEB_BUILD})
+set_tests_properties(web_readme_sizes PROPERTIES LABELS web SKIP_RETURN_CODE 77 TIMEOUT 30)
