@@ -2,8 +2,11 @@
 // RGB565 picture at 60 Hz, through the same window, presenter and pacing as
 // the game, with nothing of the game around it. The benchmark sets the
 // game's CPU against it; the real-window tests use it to show a known
-// picture with host settings the game's command line may not reach.
-//   orvane-present-floor [--seconds S] [--windowed] [--scale fit|integer|stretch]
+// picture with host settings the game's command line may not reach. The
+// host sends only what changed from one picture to the next: with
+// --alternate the floor shows its picture and the picture's negative in
+// turn, so that every pixel changes at every frame.
+//   orvane-present-floor [--seconds S] [--windowed] [--alternate] [--scale fit|integer|stretch]
 //       [--filter linear|nearest] [--display N] [--present auto|opengl|software|framebuffer]
 //       [--refresh HZ] [--picture FILE.bmp]
 #include <SDL.h>
@@ -57,7 +60,7 @@ bool LoadPicture(const char* path, std::vector<uint16_t>* picture) {
 int Usage(const char* problem) {
     std::fprintf(stderr,
                  "orvane-present-floor: %s\n"
-                 "usage: orvane-present-floor [--seconds S] [--windowed] [--scale fit|integer|stretch]\n"
+                 "usage: orvane-present-floor [--seconds S] [--windowed] [--alternate] [--scale fit|integer|stretch]\n"
                  "  [--filter linear|nearest] [--display N] [--present auto|opengl|software|framebuffer]\n"
                  "  [--refresh HZ] [--picture FILE.bmp]\n",
                  problem);
@@ -69,11 +72,16 @@ int Usage(const char* problem) {
 int main(int argc, char** argv) {
     sdl_host::DesktopSettings settings;
     double seconds = 0;
+    bool alternate = false;
     std::vector<uint16_t> picture = PatternPicture();
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--windowed") {
             settings.windowed = true;
+            continue;
+        }
+        if (option == "--alternate") {
+            alternate = true;
             continue;
         }
         if (i + 1 >= argc) return Usage(("no value after " + option).c_str());
@@ -110,13 +118,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane-present-floor: %s\n", why.c_str());
         return 1;
     }
+    std::vector<uint16_t> negative(picture.size());
+    for (size_t i = 0; i < picture.size(); ++i) negative[i] = uint16_t(~picture[i]);
+    bool showNegative = false;
     auto start = std::chrono::steady_clock::now();
     for (;;) {
         host::PumpEvents();
         if (host::TakeCloseRequest()) break;
         if (seconds > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
             break;
-        host::Present(picture.data(), kWidth, kHeight);
+        host::Present(showNegative ? negative.data() : picture.data(), kWidth, kHeight);
+        showNegative = alternate && !showNegative;
     }
     host::CloseDisplay();
     host::DestroyMainWindow();

@@ -20,6 +20,10 @@ public:
     // Shows one picture of the size the presenter was made for, placed and
     // scaled in the window as the settings ask.
     virtual void Show(const uint16_t* pixels) = 0;
+    // The next picture goes to the window whole, not only where it changed:
+    // after an expose, a notice or the paused picture. A renderer always sends
+    // it whole.
+    virtual void SendWhole() {}
     // Whether the picture is drawn by the CPU.
     virtual bool Software() const = 0;
     // What the start-up report calls it.

@@ -307,6 +307,7 @@ const uint16_t* WithNotice(const uint16_t* pixels) {
     if (g_video.noticeUntilNs == 0) return pixels;
     if (MonotonicNs() >= g_video.noticeUntilNs) {
         g_video.noticeUntilNs = 0;
+        g_video.presenter->SendWhole();
         return pixels;
     }
     constexpr int kBandTop = 440, kBandHeight = 44;
@@ -369,6 +370,7 @@ void ShowPausedPicture() {
     DrawCentredText(g_video.markedPicture, width, height, "PAUSED", 4, height / 2 - 60);
     DrawCentredText(g_video.markedPicture, width, height, "P or Pause to play on, Escape to quit", 1, height / 2 + 30);
     if (SoundMuted()) DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
+    g_video.presenter->SendWhole();
     g_video.presenter->Show(g_video.markedPicture.data());
 }
 
@@ -376,6 +378,11 @@ void ShowNotice(const std::string& text) {
     constexpr int64_t kNoticeNs = 1500000000;
     g_video.notice = text;
     g_video.noticeUntilNs = MonotonicNs() + kNoticeNs;
+    SendWholePicture();
+}
+
+void SendWholePicture() {
+    if (g_video.presenter != nullptr) g_video.presenter->SendWhole();
 }
 
 void ToggleFullScreen() {
