@@ -123,7 +123,10 @@ const std::vector<PictureRect>& ChangedPartsScaler::Show(const uint16_t* picture
         framebuffer != nullptr ? framebuffer->Take(picture, pictureWidth_, pictureHeight_) : changed;
     for (const PictureRect& part : missed) scaler_.DrawPart(picture, output, pitch, part);
     sent_.clear();
-    if (wholeDue_) {
+    // A picture new everywhere goes with its borders: the X server copies
+    // whole rows of the window faster than the picture's narrower ones.
+    const bool allNew = changed.size() == 1 && changed[0].width == pictureWidth_ && changed[0].height == pictureHeight_;
+    if (wholeDue_ || allNew) {
         wholeDue_ = false;
         sent_.push_back(PictureRect{0, 0, outputWidth_, outputHeight_});
         return sent_;
