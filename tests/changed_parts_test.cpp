@@ -5,6 +5,7 @@
 // scaling, filter and vector path, through resizes, pauses and notices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -119,6 +120,12 @@ TEST(ChangedParts, OneFramebufferSendsWhatMakesTheScreenAWholeRepaint) {
                 uint32_t(width * 31 + height), 40,
                 [&](const std::vector<uint16_t>& picture, bool whole, int frame) {
                     if (whole) changes.SendWhole();
+                    // A resize that hands the framebuffer new memory at the old
+                    // address, which the presenter blackens.
+                    if (frame % 17 == 9) {
+                        std::fill(framebuffer.pixels.begin(), framebuffer.pixels.end(), 0xFF000000);
+                        changes.RedrawWhole();
+                    }
                     screen.CopyFrom(framebuffer,
                                     changes.Show(picture.data(), nullptr, framebuffer.pixels.data(), width));
                     ASSERT_EQ(FirstDifference(screen,

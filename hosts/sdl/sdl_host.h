@@ -37,9 +37,9 @@ bool ClosePending();
 void ShowPausedPicture();
 // A line shown over the picture for a moment and a half.
 void ShowNotice(const std::string& text);
-// The next picture goes to the window whole: the window system lost what it
-// showed (an expose, another monitor).
-void SendWholePicture();
+// The next picture is drawn and sent whole: the window system lost what it
+// showed, or its framebuffer (an expose, a resize, another monitor).
+void RedrawWholePicture();
 // Between the whole screen and a window of the picture's size.
 void ToggleFullScreen();
 

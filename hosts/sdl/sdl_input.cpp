@@ -258,7 +258,7 @@ void PumpEvents() {
             }
         } else if (IsRedrawEvent(event)) {
             // The next picture repaints what the window system lost.
-            sdl_host::SendWholePicture();
+            sdl_host::RedrawWholePicture();
         } else if (TakeHostKey(event)) {
             if (g_input.pausedByKey && g_input.closeRequests == 0) WaitWhilePaused(true);
         } else {

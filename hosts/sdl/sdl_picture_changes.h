@@ -47,6 +47,12 @@ public:
                    Filtering filtering, const PixelFormat32& format);
     // The next output is sent whole (an expose, a notice or the paused picture).
     void SendWhole() { wholeDue_ = true; }
+    // The next output is drawn and sent whole: the window system may have
+    // given the framebuffers new memory (a resize).
+    void RedrawWhole() {
+        shown_.Forget();
+        wholeDue_ = true;
+    }
     // Draws the picture into output, one of the framebuffers that take turns,
     // where it differs from what that one holds (its own held picture, or with
     // none the picture shown before: a framebuffer of its own); returns the

@@ -123,6 +123,8 @@ public:
     }
 
     void SendWhole() override { changes_.SendWhole(); }
+    // Laid out again at the next picture, borders and all.
+    void RedrawWhole() override { surface_ = nullptr; }
 
     bool Software() const override { return true; }
 

@@ -370,7 +370,8 @@ void ShowPausedPicture() {
     DrawCentredText(g_video.markedPicture, width, height, "PAUSED", 4, height / 2 - 60);
     DrawCentredText(g_video.markedPicture, width, height, "P or Pause to play on, Escape to quit", 1, height / 2 + 30);
     if (SoundMuted()) DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
-    g_video.presenter->SendWhole();
+    // Shown again after an expose or a resize as well, the held picture is drawn whole.
+    g_video.presenter->RedrawWhole();
     g_video.presenter->Show(g_video.markedPicture.data());
 }
 
@@ -378,11 +379,11 @@ void ShowNotice(const std::string& text) {
     constexpr int64_t kNoticeNs = 1500000000;
     g_video.notice = text;
     g_video.noticeUntilNs = MonotonicNs() + kNoticeNs;
-    SendWholePicture();
+    if (g_video.presenter != nullptr) g_video.presenter->SendWhole();
 }
 
-void SendWholePicture() {
-    if (g_video.presenter != nullptr) g_video.presenter->SendWhole();
+void RedrawWholePicture() {
+    if (g_video.presenter != nullptr) g_video.presenter->RedrawWhole();
 }
 
 void ToggleFullScreen() {

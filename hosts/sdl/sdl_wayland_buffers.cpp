@@ -143,6 +143,10 @@ public:
     }
 
     void SendWhole() override { changes_.SendWhole(); }
+    void RedrawWhole() override {
+        for (auto& buffer : buffers_) buffer->Held()->Forget();
+        changes_.RedrawWhole();
+    }
 
     bool Software() const override { return true; }
 
