@@ -2,12 +2,19 @@
 // RGB565 picture at 60 Hz, through the same window, presenter and pacing as
 // the game, with nothing of the game around it. The benchmark sets the
 // game's CPU against it; the real-window tests use it to show a known
-// picture with host settings the game's command line may not reach.
-//   orvane-present-floor [--seconds S] [--windowed] [--scale fit|integer|stretch]
+// picture with host settings the game's command line may not reach. The
+// host sends only what changed from one picture to the next: with
+// --alternate the floor shows its picture and the picture's negative in
+// turn, so that every pixel changes at every frame; with --moving N a small
+// square of the negative moves across the picture for N frames and then
+// stays, so that the last picture shown is the same whatever N is, sent
+// whole (N = 0) or as the parts that each frame changed.
+//   orvane-present-floor [--seconds S] [--windowed] [--alternate] [--moving N] [--scale fit|integer|stretch]
 //       [--filter linear|nearest] [--display N] [--present auto|opengl|software|framebuffer]
 //       [--refresh HZ] [--picture FILE.bmp]
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,8 +64,9 @@ bool LoadPicture(const char* path, std::vector<uint16_t>* picture) {
 int Usage(const char* problem) {
     std::fprintf(stderr,
                  "orvane-present-floor: %s\n"
-                 "usage: orvane-present-floor [--seconds S] [--windowed] [--scale fit|integer|stretch]\n"
-                 "  [--filter linear|nearest] [--display N] [--present auto|opengl|software|framebuffer]\n"
+                 "usage: orvane-present-floor [--seconds S] [--windowed] [--alternate] [--moving N]\n"
+                 "  [--scale fit|integer|stretch]"
+                 " [--filter linear|nearest] [--display N] [--present auto|opengl|software|framebuffer]\n"
                  "  [--refresh HZ] [--picture FILE.bmp]\n",
                  problem);
     return 2;
@@ -69,6 +77,9 @@ int Usage(const char* problem) {
 int main(int argc, char** argv) {
     sdl_host::DesktopSettings settings;
     double seconds = 0;
+    bool alternate = false;
+    // Frames the square still moves; none without --moving.
+    int moving = -1;
     std::vector<uint16_t> picture = PatternPicture();
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
@@ -76,10 +87,16 @@ int main(int argc, char** argv) {
             settings.windowed = true;
             continue;
         }
+        if (option == "--alternate") {
+            alternate = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage(("no value after " + option).c_str());
         std::string value = argv[++i];
         if (option == "--seconds") {
             seconds = std::atof(value.c_str());
+        } else if (option == "--moving") {
+            moving = std::max(0, std::atoi(value.c_str()));
         } else if (option == "--scale" && (value == "fit" || value == "integer" || value == "stretch")) {
             settings.scaling = value == "fit" ? sdl_host::Scaling::Fit
                                : value == "integer" ? sdl_host::Scaling::Integer
@@ -110,13 +127,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "orvane-present-floor: %s\n", why.c_str());
         return 1;
     }
+    std::vector<uint16_t> negative(picture.size());
+    for (size_t i = 0; i < picture.size(); ++i) negative[i] = uint16_t(~picture[i]);
+    bool showNegative = false;
+    std::vector<uint16_t> shown = picture;
     auto start = std::chrono::steady_clock::now();
     for (;;) {
         host::PumpEvents();
         if (host::TakeCloseRequest()) break;
         if (seconds > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= seconds)
             break;
-        host::Present(picture.data(), kWidth, kHeight);
+        const uint16_t* frame = showNegative ? negative.data() : picture.data();
+        if (moving >= 0) {
+            // The square's place, 7 pixels a frame before its last one, over the picture.
+            constexpr int kSquare = 24, kStep = 7, kLastX = 388, kLastY = 288;
+            shown = picture;
+            const int left = std::max(0, kLastX - moving * kStep), top = std::max(0, kLastY - moving * kStep / 2);
+            for (int y = top; y < top + kSquare; ++y)
+                for (int x = left; x < left + kSquare; ++x)
+                    shown[size_t(y) * kWidth + size_t(x)] = negative[size_t(y) * kWidth + size_t(x)];
+            frame = shown.data();
+            if (moving > 0) --moving;
+        }
+        host::Present(frame, kWidth, kHeight);
+        showNegative = alternate && !showNegative;
     }
     host::CloseDisplay();
     host::DestroyMainWindow();

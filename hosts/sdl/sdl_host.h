@@ -59,6 +59,9 @@ void ShowNotice(const std::string& text);
 // Shows the picture again when a notice has come or gone since it was shown,
 // for the title's slides, each of which stays for seconds.
 void ShowNoticeChange();
+// The next picture is drawn and sent whole: the window system lost what it
+// showed, or its framebuffer (an expose, a resize, another monitor).
+void RedrawWholePicture();
 // Between the whole screen and a window of the picture's size.
 void ToggleFullScreen();
 

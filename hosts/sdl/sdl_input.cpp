@@ -226,7 +226,8 @@ SDL_Scancode PlaceOf(SDL_Keycode key) {
 
 bool IsRedrawEvent(const SDL_Event& event) {
     return event.type == SDL_WINDOWEVENT && IsGameWindow(event.window.windowID) &&
-           (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED);
+           (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED);
 }
 
 // Paused, by the player's key or by another window taking the focus: no
@@ -305,6 +306,9 @@ void PumpEvents() {
                 g_input.mouseDx += event.motion.xrel;
                 g_input.mouseDy += event.motion.yrel;
             }
+        } else if (IsRedrawEvent(event)) {
+            // The next picture repaints what the window system lost.
+            sdl_host::RedrawWholePicture();
         } else if (TakeHostKey(event)) {
             if (g_input.pausedByKey && g_input.closeRequests == 0) WaitWhilePaused(true);
         } else if (!CloseOnTitleEscape(event) && !KeepPress(event)) {

@@ -89,8 +89,10 @@ void BlendNeighbours(const uint32_t* __restrict row, const int* __restrict colum
     }
 }
 
-void WidenRow(const uint32_t* row, const sdl_host::WideningPlan& plan, uint32_t* wide) {
-    BlendNeighbours(row, plan.columns.data(), plan.weights.data(), wide, plan.width);
+// A widened row's columns first to end of the target; the widest loops take
+// them in whole groups, so first is always a group's.
+void WidenRow(const uint32_t* row, const sdl_host::WideningPlan& plan, uint32_t* wide, int first, int end) {
+    BlendNeighbours(row, plan.columns.data() + first, plan.weights.data() + first, wide + first, end - first);
 }
 
 // The output rows that blend the same two wide rows, each by its own weight,
@@ -183,8 +185,8 @@ void BlendNeighboursSse2(const uint32_t* __restrict row, const int* __restrict c
     BlendNeighbours(row, columns + i, weights + i, out + i, count - i);
 }
 
-void WidenRowSse2(const uint32_t* row, const sdl_host::WideningPlan& plan, uint32_t* wide) {
-    BlendNeighboursSse2(row, plan.columns.data(), plan.weights.data(), wide, plan.width);
+void WidenRowSse2(const uint32_t* row, const sdl_host::WideningPlan& plan, uint32_t* wide, int first, int end) {
+    BlendNeighboursSse2(row, plan.columns.data() + first, plan.weights.data() + first, wide + first, end - first);
 }
 
 // The framebuffer is written once a frame and read next by the window
@@ -256,10 +258,11 @@ ORVANE_AVX2 void ConvertPixelsAvx2(const uint16_t* __restrict source, uint32_t* 
 // group of eight pixels in two registers, pixels 0, 1, 4, 5 in the first and
 // 2, 3, 6, 7 in the second: the row blend's pack, which works within each
 // 128-bit half, puts them back in order, and nothing is unpacked twice.
-ORVANE_AVX2 void WidenRowAvx2(const uint32_t* row, const sdl_host::WideningPlan& plan, uint32_t* wide) {
+ORVANE_AVX2 void WidenRowAvx2(const uint32_t* row, const sdl_host::WideningPlan& plan, uint32_t* wide, int first,
+                              int end) {
     const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
-    const size_t groups = plan.groupFirsts.size();
-    for (size_t group = 0; group < groups; ++group) {
+    const size_t groups = size_t(end + kGroupWidth - 1) / kGroupWidth;
+    for (size_t group = size_t(first) / kGroupWidth; group < groups; ++group) {
         const uint32_t* first = row + plan.groupFirsts[group];
         __m256i offsets =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(plan.groupOffsets.data() + group * kGroupWidth));
@@ -333,16 +336,18 @@ namespace sdl_host {
 // The scaler's hot loops, in the versions of one path.
 struct ScalerLoops {
     void (*convert)(const uint16_t*, uint32_t*, int, PixelFormat32);
-    void (*widenRow)(const uint32_t*, const WideningPlan&, uint32_t*);
+    void (*widenRow)(const uint32_t*, const WideningPlan&, uint32_t*, int, int);
     void (*blendRun)(const RowRun&);
+    // The words a widened row keeps per pixel.
+    int wideWords;
 };
 
 namespace {
 
-const ScalerLoops kPlainLoops{ConvertPixels, WidenRow, BlendEachRow<BlendRows>};
+const ScalerLoops kPlainLoops{ConvertPixels, WidenRow, BlendEachRow<BlendRows>, 1};
 #ifdef ORVANE_VECTOR_PATHS
-const ScalerLoops kSse2Loops{ConvertPixelsSse2, WidenRowSse2, BlendEachRow<BlendRowsSse2>};
-const ScalerLoops kAvx2Loops{ConvertPixelsAvx2, WidenRowAvx2, BlendRunAvx2};
+const ScalerLoops kSse2Loops{ConvertPixelsSse2, WidenRowSse2, BlendEachRow<BlendRowsSse2>, 1};
+const ScalerLoops kAvx2Loops{ConvertPixelsAvx2, WidenRowAvx2, BlendRunAvx2, 2};
 #endif
 
 const ScalerLoops* LoopsOf(VectorPath path) {
@@ -374,6 +379,21 @@ void PlanGroups(WideningPlan* plan, size_t groups) {
             if (start + size_t(kBlendOrder[i]) < width) plan->groupWeights[start + size_t(i)] = plan->weights[start + size_t(kBlendOrder[i])];
         }
     }
+}
+
+// The first of count indices where a test holds that, once it holds, holds
+// for every index after: the samples only ever move on along the picture.
+template <typename Holds>
+int FirstWhere(int count, Holds holds) {
+    int low = 0, high = count;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        if (holds(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 }  // namespace
@@ -456,70 +476,115 @@ void PictureScaler::Configure(int pictureWidth, int pictureHeight, const Picture
     wideRowSource_[0] = wideRowSource_[1] = -1;
 }
 
-void PictureScaler::ConvertRow(const uint16_t* source, uint32_t* out) const {
-    loops_->convert(source, out, pictureWidth_, format_);
+PictureScaler::Span PictureScaler::ColumnsOf(const PictureRect& part) const {
+    const int width = widening_.width;
+    const int* columns = widening_.columns.data();
+    const uint64_t* weights = widening_.weights.data();
+    // A column reads its sample and, when it weighs it at all, the one after.
+    Span span{FirstWhere(width, [&](int x) { return columns[x] + (weights[x] != 0 ? 1 : 0) >= part.x; }),
+              FirstWhere(width, [&](int x) { return columns[x] >= part.x + part.width; })};
+    if (span.first >= span.end) return Span{0, 0};
+    if (!nearest_) {
+        span.first -= span.first % kGroupWidth;
+        span.end = std::min(width, (span.end + kGroupWidth - 1) / kGroupWidth * kGroupWidth);
+    }
+    return span;
+}
+
+PictureScaler::Span PictureScaler::RowsOf(const PictureRect& part) const {
+    const int height = target_.height;
+    Span span{
+        FirstWhere(height, [&](int y) { return rows_[size_t(y)] + (rowWeights_[size_t(y)] != 0 ? 1 : 0) >= part.y; }),
+        FirstWhere(height, [&](int y) { return rows_[size_t(y)] >= part.y + part.height; })};
+    return span.first < span.end ? span : Span{0, 0};
+}
+
+PictureRect PictureScaler::OutputOf(const PictureRect& part) const {
+    if (target_.width <= 0 || target_.height <= 0) return PictureRect{target_.x, target_.y, 0, 0};
+    Span columns = ColumnsOf(part), rows = RowsOf(part);
+    if (columns.first == columns.end || rows.first == rows.end) return PictureRect{target_.x, target_.y, 0, 0};
+    return PictureRect{target_.x + columns.first, target_.y + rows.first, columns.end - columns.first,
+                       rows.end - rows.first};
+}
+
+void PictureScaler::ConvertRow(const uint16_t* source, uint32_t* out, int first, int end) const {
+    loops_->convert(source + first, out + first, end - first, format_);
 }
 
 void PictureScaler::Draw(const uint16_t* picture, uint32_t* output, int pitch) {
-    if (target_.width <= 0 || target_.height <= 0) return;
-    if (nearest_)
-        DrawNearest(picture, output, pitch);
-    else
-        DrawLinear(picture, output, pitch);
+    DrawPart(picture, output, pitch, PictureRect{0, 0, pictureWidth_, pictureHeight_});
 }
 
-void PictureScaler::DrawNearest(const uint16_t* picture, uint32_t* output, int pitch) {
-    const size_t rowBytes = size_t(target_.width) * sizeof(uint32_t);
+PictureRect PictureScaler::DrawPart(const uint16_t* picture, uint32_t* output, int pitch, const PictureRect& part) {
+    PictureRect drawn = OutputOf(part);
+    if (drawn.width == 0 || drawn.height == 0) return drawn;
+    Span columns{drawn.x - target_.x, drawn.x - target_.x + drawn.width};
+    Span rows{drawn.y - target_.y, drawn.y - target_.y + drawn.height};
+    if (nearest_)
+        DrawNearest(picture, output, pitch, columns, rows);
+    else
+        DrawLinear(picture, output, pitch, columns, rows);
+    return drawn;
+}
+
+void PictureScaler::DrawNearest(const uint16_t* picture, uint32_t* output, int pitch, Span columns, Span rows) {
+    const size_t rowBytes = size_t(columns.end - columns.first) * sizeof(uint32_t);
     const bool oneToOne = target_.width == pictureWidth_;
-    for (int y = 0; y < target_.height; ++y) {
+    const int* sampled = widening_.columns.data();
+    for (int y = rows.first; y < rows.end; ++y) {
         uint32_t* out = output + std::ptrdiff_t(target_.y + y) * pitch + target_.x;
         int row = rows_[size_t(y)];
-        // A row repeated by the scaling is copied whole from the one above.
-        if (y > 0 && row == rows_[size_t(y) - 1]) {
-            std::memcpy(out, out - pitch, rowBytes);
+        // A row repeated by the scaling is copied from the one above.
+        if (y > rows.first && row == rows_[size_t(y) - 1]) {
+            std::memcpy(out + columns.first, out + columns.first - pitch, rowBytes);
             continue;
         }
         const uint16_t* source = picture + std::ptrdiff_t(row) * pictureWidth_;
         if (oneToOne) {
-            ConvertRow(source, out);
+            ConvertRow(source, out, columns.first, columns.end);
             continue;
         }
-        ConvertRow(source, convertedRow_.data());
-        GatherPixels(convertedRow_.data(), widening_.columns.data(), out, target_.width);
+        ConvertRow(source, convertedRow_.data(), sampled[columns.first], sampled[columns.end - 1] + 1);
+        GatherPixels(convertedRow_.data(), sampled + columns.first, out + columns.first, columns.end - columns.first);
     }
 }
 
-const uint32_t* PictureScaler::WideRow(const uint16_t* picture, int row) {
+const uint32_t* PictureScaler::WideRow(const uint16_t* picture, int row, Span columns) {
     // The two rows an output row blends are neighbours, so one is odd and one
     // even: each has a slot of its own and neither pushes out the other.
     int slot = row & 1;
     std::vector<uint32_t>& wide = wideRows_[slot];
     if (wideRowSource_[slot] == row) return wide.data();
     wideRowSource_[slot] = row;
-    ConvertRow(picture + std::ptrdiff_t(row) * pictureWidth_, convertedRow_.data());
+    // The picture's columns those output columns sample, and each one's right neighbour.
+    const int first = widening_.columns[size_t(columns.first)];
+    const int end = std::min(pictureWidth_, widening_.columns[size_t(columns.end) - 1] + 2);
+    ConvertRow(picture + std::ptrdiff_t(row) * pictureWidth_, convertedRow_.data(), first, end);
     // The last pixel stands in for its own right neighbour: the picture's edge
     // blends with nothing outside it.
-    convertedRow_[size_t(pictureWidth_)] = convertedRow_[size_t(pictureWidth_) - 1];
-    loops_->widenRow(convertedRow_.data(), widening_, wide.data());
+    if (end == pictureWidth_) convertedRow_[size_t(pictureWidth_)] = convertedRow_[size_t(pictureWidth_) - 1];
+    loops_->widenRow(convertedRow_.data(), widening_, wide.data(), columns.first, columns.end);
     return wide.data();
 }
 
-void PictureScaler::DrawLinear(const uint16_t* picture, uint32_t* output, int pitch) {
-    // The widened rows kept are last frame's picture.
+void PictureScaler::DrawLinear(const uint16_t* picture, uint32_t* output, int pitch, Span columns, Span rows) {
+    // The widened rows kept are another part's, or last frame's picture.
     wideRowSource_[0] = wideRowSource_[1] = -1;
-    for (int y = 0; y < target_.height;) {
+    const std::ptrdiff_t wideStart = std::ptrdiff_t(columns.first) * loops_->wideWords;
+    for (int y = rows.first; y < rows.end;) {
         const int row = rows_[size_t(y)];
-        int rows = 1;
-        while (y + rows < target_.height && rows_[size_t(y) + size_t(rows)] == row) ++rows;
+        int run = 1;
+        while (y + run < rows.end && rows_[size_t(y) + size_t(run)] == row) ++run;
         const uint16_t* weights = rowWeights_.data() + y;
-        const uint32_t* upper = WideRow(picture, row);
+        const uint32_t* upper = WideRow(picture, row, columns);
         // Rows on a picture row take it whole, through the blend that turns
         // each path's wide row into pixels.
-        const bool onRow = std::all_of(weights, weights + rows, [](uint16_t weight) { return weight == 0; });
-        const uint32_t* lower = onRow ? upper : WideRow(picture, std::min(row + 1, pictureHeight_ - 1));
-        uint32_t* out = output + std::ptrdiff_t(target_.y + y) * pitch + target_.x;
-        loops_->blendRun(RowRun{upper, lower, weights, rows, out, pitch, target_.width});
-        y += rows;
+        const bool onRow = std::all_of(weights, weights + run, [](uint16_t weight) { return weight == 0; });
+        const uint32_t* lower = onRow ? upper : WideRow(picture, std::min(row + 1, pictureHeight_ - 1), columns);
+        uint32_t* out = output + std::ptrdiff_t(target_.y + y) * pitch + target_.x + columns.first;
+        loops_->blendRun(
+            RowRun{upper + wideStart, lower + wideStart, weights, run, out, pitch, columns.end - columns.first});
+        y += run;
     }
 #ifdef ORVANE_VECTOR_PATHS
     // The vector loops' streaming stores are ordered only by a fence: the

@@ -79,14 +79,27 @@ public:
                    const PixelFormat32& format);
     // Scales the picture into its target; pitch is the output's row length in pixels.
     void Draw(const uint16_t* picture, uint32_t* output, int pitch);
+    // Scales only the output pixels that sample the given part of the picture
+    // (widened to whole groups of the widest loops), and says which those are,
+    // in the output's coordinates: the rest of the target is left as it was.
+    PictureRect DrawPart(const uint16_t* picture, uint32_t* output, int pitch, const PictureRect& part);
+    // The output rectangle DrawPart draws for that part; empty when it draws nothing.
+    PictureRect OutputOf(const PictureRect& part) const;
 
 private:
-    void ConvertRow(const uint16_t* source, uint32_t* out) const;
-    void DrawNearest(const uint16_t* picture, uint32_t* output, int pitch);
-    void DrawLinear(const uint16_t* picture, uint32_t* output, int pitch);
-    // The picture's row scaled to the target's width, from the cache of the two
-    // rows the current output row blends.
-    const uint32_t* WideRow(const uint16_t* picture, int row);
+    // Output columns and rows, from the target's corner, that a part covers.
+    struct Span {
+        int first;
+        int end;
+    };
+    Span ColumnsOf(const PictureRect& part) const;
+    Span RowsOf(const PictureRect& part) const;
+    void ConvertRow(const uint16_t* source, uint32_t* out, int first, int end) const;
+    void DrawNearest(const uint16_t* picture, uint32_t* output, int pitch, Span columns, Span rows);
+    void DrawLinear(const uint16_t* picture, uint32_t* output, int pitch, Span columns, Span rows);
+    // The picture's row scaled to the target's width over the given columns,
+    // from the cache of the two rows the current output row blends.
+    const uint32_t* WideRow(const uint16_t* picture, int row, Span columns);
 
     const ScalerLoops* loops_;
     int pictureWidth_ = 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "sdl_host.h"
+#include "sdl_picture_changes.h"
 #include "sdl_picture_scaler.h"
 
 namespace {
@@ -100,7 +101,8 @@ std::unique_ptr<sdl_host::Presenter> MakeRendererPresenter(SDL_Window* window, U
 bool ChannelIsByte(Uint32 mask, Uint8 shift) { return mask == Uint32(0xFF) << shift && shift % 8 == 0; }
 
 // The window system's own framebuffer (X11's shared-memory image), which the
-// host's scaler fills straight from the RGB565 picture.
+// host's scaler fills straight from the RGB565 picture where it changed, and
+// of which only those rectangles go to the window.
 class FramebufferPresenter : public sdl_host::Presenter {
 public:
     FramebufferPresenter(SDL_Window* window, const PictureSetup& setup) : window_(window), setup_(setup) {}
@@ -111,10 +113,18 @@ public:
         bool relaid = surface != surface_ || surface->w != outputWidth_ || surface->h != outputHeight_;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         if (relaid) Relayout(surface);
-        scaler_.Draw(pixels, static_cast<uint32_t*>(surface->pixels), surface->pitch / int(sizeof(uint32_t)));
+        const std::vector<PictureRect>& sent = changes_.Show(pixels, nullptr, static_cast<uint32_t*>(surface->pixels),
+                                                             surface->pitch / int(sizeof(uint32_t)));
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        SDL_UpdateWindowSurface(window_);
+        if (sent.empty()) return;
+        rects_.clear();
+        for (const PictureRect& rect : sent) rects_.push_back(SDL_Rect{rect.x, rect.y, rect.width, rect.height});
+        SDL_UpdateWindowSurfaceRects(window_, rects_.data(), int(rects_.size()));
     }
+
+    void SendWhole() override { changes_.SendWhole(); }
+    // Laid out again at the next picture, borders and all.
+    void RedrawWhole() override { surface_ = nullptr; }
 
     bool Software() const override { return true; }
 
@@ -122,19 +132,16 @@ public:
 
 private:
     // A new or resized framebuffer: black borders once, then the picture's
-    // rectangle every frame.
+    // changed parts every frame.
     void Relayout(SDL_Surface* surface) {
         surface_ = surface;
         outputWidth_ = surface->w;
         outputHeight_ = surface->h;
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        PictureRect target =
-            sdl_host::PlacePicture(surface->w, surface->h, setup_.width, setup_.height, setup_.scaling);
         const SDL_PixelFormat* format = surface->format;
         sdl_host::PixelFormat32 layout{format->Rshift, format->Gshift, format->Bshift, format->Amask};
-        scaler_.Configure(
-            setup_.width, setup_.height, target,
-            sdl_host::SamplesNearest(target, setup_.width, setup_.height, setup_.scaling, setup_.filtering), layout);
+        changes_.Configure(setup_.width, setup_.height, surface->w, surface->h, setup_.scaling, setup_.filtering,
+                           layout);
     }
 
     SDL_Window* window_;
@@ -142,7 +149,8 @@ private:
     SDL_Surface* surface_ = nullptr;
     int outputWidth_ = 0;
     int outputHeight_ = 0;
-    sdl_host::PictureScaler scaler_;
+    sdl_host::ChangedPartsScaler changes_;
+    std::vector<SDL_Rect> rects_;
 };
 
 std::unique_ptr<sdl_host::Presenter> MakeFramebufferPresenter(SDL_Window* window, const PictureSetup& setup,

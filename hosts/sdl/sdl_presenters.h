@@ -20,6 +20,13 @@ public:
     // Shows one picture of the size the presenter was made for, placed and
     // scaled in the window as the settings ask.
     virtual void Show(const uint16_t* pixels) = 0;
+    // The next picture goes to the window whole, not only where it changed:
+    // after a notice or the paused picture. A renderer always sends it whole.
+    virtual void SendWhole() {}
+    // The same, drawn whole again too: after an expose, a resize or another
+    // monitor, where the window system may have replaced the framebuffer
+    // (at the very address of the old one).
+    virtual void RedrawWhole() {}
     // Whether the picture is drawn by the CPU.
     virtual bool Software() const = 0;
     // What the start-up report calls it.

@@ -355,6 +355,7 @@ const uint16_t* WithNotice(const uint16_t* pixels) {
     if (g_video.noticeUntilNs == 0) return pixels;
     if (MonotonicNs() >= g_video.noticeUntilNs) {
         g_video.noticeUntilNs = 0;
+        g_video.presenter->SendWhole();
         return pixels;
     }
     constexpr int kBandTop = 440, kBandHeight = 44;
@@ -421,6 +422,8 @@ void ShowPausedPicture(bool byKey) {
                     byKey ? "P or Pause to play on, Escape to quit" : "It plays on when its window has the focus again",
                     1, height / 2 + 30);
     if (SoundMuted()) DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
+    // Shown again after an expose or a resize as well, the held picture is drawn whole.
+    g_video.presenter->RedrawWhole();
     g_video.presenter->Show(g_video.markedPicture.data());
 }
 
@@ -434,6 +437,11 @@ void ShowNotice(const std::string& text) {
     constexpr int64_t kNoticeNs = 1500000000;
     g_video.notice = text;
     g_video.noticeUntilNs = MonotonicNs() + kNoticeNs;
+    if (g_video.presenter != nullptr) g_video.presenter->SendWhole();
+}
+
+void RedrawWholePicture() {
+    if (g_video.presenter != nullptr) g_video.presenter->RedrawWhole();
 }
 
 void ShowNoticeChange() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host.h"
+#include "sdl_picture_changes.h"
 #include "sdl_picture_scaler.h"
 #include "sdl_presenters.h"
 
@@ -65,6 +66,9 @@ public:
     bool Busy() const { return busy_; }
     bool Fits(int width, int height) const { return width == width_ && height == height_; }
     uint32_t* Pixels() { return static_cast<uint32_t*>(memory_); }
+    // The picture the buffer holds: what it missed while the other was shown
+    // is drawn in before it goes again.
+    sdl_host::HeldPicture* Held() { return &held_; }
     // Hands the buffer to the compositor, which releases it once it has shown another.
     void Attach(wl_surface* surface) {
         busy_ = true;
@@ -86,6 +90,7 @@ private:
     int width_;
     int height_;
     bool busy_ = false;
+    sdl_host::HeldPicture held_;
 };
 
 // The compositor's objects the buffers need live on a queue of their own, so
@@ -128,11 +133,20 @@ public:
         wl_display_dispatch_queue_pending(display_, queue_);
         SharedBuffer* free = FreeBuffer();
         if (free == nullptr) return;
-        scaler_.Draw(pixels, free->Pixels(), width);
+        const std::vector<sdl_host::PictureRect>& damage = changes_.Show(pixels, free->Held(), free->Pixels(), width);
+        // Nothing changed: the buffer on the screen shows the picture already.
+        if (damage.empty()) return;
         free->Attach(surface_);
-        wl_surface_damage(surface_, 0, 0, width, height);
+        for (const sdl_host::PictureRect& rect : damage)
+            wl_surface_damage(surface_, rect.x, rect.y, rect.width, rect.height);
         wl_surface_commit(surface_);
         wl_display_flush(display_);
+    }
+
+    void SendWhole() override { changes_.SendWhole(); }
+    void RedrawWhole() override {
+        for (auto& buffer : buffers_) buffer->Held()->Forget();
+        changes_.RedrawWhole();
     }
 
     bool Software() const override { return true; }
@@ -144,12 +158,8 @@ private:
     void Relayout(int width, int height) {
         outputWidth_ = width;
         outputHeight_ = height;
-        sdl_host::PictureRect target = sdl_host::PlacePicture(width, height, setup_.width, setup_.height,
-                                                              setup_.scaling);
-        scaler_.Configure(
-            setup_.width, setup_.height, target,
-            sdl_host::SamplesNearest(target, setup_.width, setup_.height, setup_.scaling, setup_.filtering),
-            sdl_host::PixelFormat32{16, 8, 0, kOpaqueBlack});
+        changes_.Configure(setup_.width, setup_.height, width, height, setup_.scaling, setup_.filtering,
+                           sdl_host::PixelFormat32{16, 8, 0, kOpaqueBlack});
     }
 
     SharedBuffer* FreeBuffer() {
@@ -199,7 +209,7 @@ private:
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     bool bufferFailureSaid_ = false;
-    sdl_host::PictureScaler scaler_;
+    sdl_host::ChangedPartsScaler changes_;
 };
 
 }  // namespace

@@ -2,7 +2,9 @@
 // its pictures from outside: every present call the game makes through SDL
 // appends the wall-clock time it returned, in nanoseconds, to the file named
 // by ORVANE_PRESENT_LOG, and every mouse motion the game takes from SDL's
-// event queue the time it took it to ORVANE_MOTION_LOG. With ORVANE_PRETEND_GPU_DEVICE=1 the machine also
+// event queue the time it took it to ORVANE_MOTION_LOG. Each present of the
+// window framebuffer appends to ORVANE_PARTS_LOG the rows and the pixels of
+// the window it sent, and the window's own rows and pixels. With ORVANE_PRETEND_GPU_DEVICE=1 the machine also
 // seems to have a GPU device node, so that the game tries OpenGL first and
 // has to find out for itself that it renders in software.
 #include <dlfcn.h>
@@ -10,9 +12,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <SDL.h>
 
@@ -46,6 +50,34 @@ TimeLog g_motions{"ORVANE_MOTION_LOG"};
 
 void NotePresent() { g_presents.Note(); }
 
+// The rows and pixels that a present of rects sends of a window of its size.
+void NoteParts(SDL_Window* window, const SDL_Rect* rects, int count) {
+    static int file = -1;
+    if (file < 0) {
+        const char* path = std::getenv("ORVANE_PARTS_LOG");
+        if (path == nullptr) return;
+        file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (file < 0) return;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    static std::vector<bool> rows;
+    rows.assign(size_t(std::max(height, 0)), false);
+    long long pixels = 0;
+    for (int i = 0; i < count; ++i) {
+        pixels += (long long)rects[i].w * rects[i].h;
+        for (int y = std::max(rects[i].y, 0); y < std::min(rects[i].y + rects[i].h, height); ++y) rows[size_t(y)] = true;
+    }
+    long long rowsSent = std::count(rows.begin(), rows.end(), true);
+    char line[96];
+    int length = std::snprintf(line, sizeof line, "%lld %lld %d %lld\n", rowsSent, pixels, height,
+                               (long long)width * height);
+    if (write(file, line, size_t(length)) != length) {
+        close(file);
+        file = -1;
+    }
+}
+
 template <typename Function>
 Function Next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
@@ -70,6 +102,10 @@ int SDL_UpdateWindowSurface(SDL_Window* window) {
     static auto real = Next<int (*)(SDL_Window*)>("SDL_UpdateWindowSurface");
     int result = real(window);
     NotePresent();
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(window, &width, &height);
+    SDL_Rect whole{0, 0, width, height};
+    NoteParts(window, &whole, 1);
     return result;
 }
 
@@ -77,6 +113,7 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int 
     static auto real = Next<int (*)(SDL_Window*, const SDL_Rect*, int)>("SDL_UpdateWindowSurfaceRects");
     int result = real(window, rects, count);
     NotePresent();
+    NoteParts(window, rects, count);
     return result;
 }
 
