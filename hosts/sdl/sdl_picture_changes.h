@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "sdl_picture_scaler.h"
@@ -39,7 +40,7 @@ private:
 // the picture shown before, for the window system to take.
 class ChangedPartsScaler {
 public:
-    explicit ChangedPartsScaler(PictureScaler scaler = PictureScaler()) : scaler_(scaler) {}
+    explicit ChangedPartsScaler(PictureScaler scaler = PictureScaler()) : scaler_(std::move(scaler)) {}
 
     // A new output size or layout: every framebuffer is drawn whole again,
     // and the next output sent whole, borders and all.

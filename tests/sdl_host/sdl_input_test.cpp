@@ -38,7 +38,7 @@ class DesktopInputTest : public ::testing::Test {
 protected:
     // The title is over once the game first reads the keyboard; a test of the
     // title leaves it showing.
-    void Open(sdl_host::DesktopSettings settings = {}, bool titleOver = true) {
+    void Open(const sdl_host::DesktopSettings& settings = {}, bool titleOver = true) {
         sdl_host::UseSettings(settings);
         WNDCLASSEXA windowClass{};
         windowClass.cbSize = sizeof windowClass;

@@ -16,8 +16,11 @@ namespace fs = std::filesystem;
 std::string MadeUpRendering(const std::string& source, const std::string& loopStart, int channels, int rate) {
     const long frames = rate / 2;
     std::vector<int16_t> tone(size_t(frames * channels));
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = int16_t(8000 * std::sin(2 * M_PI * 440 * double(i / size_t(channels)) / rate));
+    for (size_t i = 0; i < tone.size(); ++i) {
+        // Every channel of a frame takes the frame's one sample.
+        const size_t frame = i / size_t(channels);
+        tone[i] = int16_t(8000 * std::sin(2 * M_PI * 440 * double(frame) / rate));
+    }
     std::string bytes, why;
     // A serial number of its own, so that it can follow another stream in a chain.
     EXPECT_TRUE(EncodeVorbis(tone, channels, rate, 4,
