@@ -29,8 +29,8 @@ const SampleEntry kSamples[] = {
 }  // namespace
 
 const char* const kSongFiles[6] = {
-    "sounds\\heynow.mid",      "sounds\\letsroll.mid",           "sounds\\synthesizer.mid",
-    "sounds\\triumph.mid",     "sounds\\amazoniankiller.mid",    "sounds\\runawayherehecomes.mid",
+    "sounds\\heynow.mid",  "sounds\\letsroll.mid",        "sounds\\synthesizer.mid",
+    "sounds\\triumph.mid", "sounds\\amazoniankiller.mid", "sounds\\runawayherehecomes.mid",
 };
 
 int AudioInit() { return FSOUND_Init(kMixRate, kSoftwareChannels, 0) ? 0 : -1; }
@@ -61,8 +61,7 @@ void AudioShutdown() {
 }
 
 void LoadGameSounds() {
-    for (const SampleEntry& entry : kSamples)
-        *entry.handle = LoadSample(entry.file, FSOUND_FREE, FSOUND_LOOP_OFF);
+    for (const SampleEntry& entry : kSamples) *entry.handle = LoadSample(entry.file, FSOUND_FREE, FSOUND_LOOP_OFF);
     for (const SampleEntry& entry : kSamples)
         SetSampleDefaults(*entry.handle, entry.frequency, entry.volume, entry.pan);
     for (int i = 0; i < 6; ++i) g_songs[i] = LoadSong(kSongFiles[i]);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -18,14 +18,14 @@
 #include "game_fixture.h"
 #include "headless.h"
 #include "headless_sound.h"
+#include "heavy_play.h"
 #include "input/input.h"
+#include "noise_picture.h"
 #include "rules/enemy_wave.h"
 #include "rules/frame.h"
 #include "rules/hits.h"
 #include "rules/powerups.h"
 #include "rules/weapons.h"
-#include "heavy_play.h"
-#include "noise_picture.h"
 #include "sdl_picture_scaler.h"
 
 // Every C++ allocation of the process is counted, so that a benchmark can
@@ -164,9 +164,9 @@ void ScaleLinear(benchmark::State& state, sdl_host::VectorPath path) {
 
 const char* ScaleLinearName(sdl_host::VectorPath path) {
     switch (path) {
-    case sdl_host::VectorPath::Plain: return "ScaleLinearPlain";
-    case sdl_host::VectorPath::Sse2: return "ScaleLinearSse2";
-    case sdl_host::VectorPath::Avx2: return "ScaleLinearAvx2";
+        case sdl_host::VectorPath::Plain: return "ScaleLinearPlain";
+        case sdl_host::VectorPath::Sse2: return "ScaleLinearSse2";
+        case sdl_host::VectorPath::Avx2: return "ScaleLinearAvx2";
     }
     return "ScaleLinear";
 }

@@ -21,7 +21,9 @@ constexpr int kChannels = 32;
 constexpr int kSongVolume = 255;
 
 int Usage(const char* problem) {
-    std::fprintf(stderr, "orvane-play-song: %s\nusage: orvane-play-song [--seconds S] [--song FILE] [--soundfont FILE]\n", problem);
+    std::fprintf(stderr,
+                 "orvane-play-song: %s\nusage: orvane-play-song [--seconds S] [--song FILE] [--soundfont FILE]\n",
+                 problem);
     return 2;
 }
 

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         } else if (option == "--moving") {
             moving = std::max(0, std::atoi(value.c_str()));
         } else if (option == "--scale" && (value == "fit" || value == "integer" || value == "stretch")) {
-            settings.scaling = value == "fit" ? sdl_host::Scaling::Fit
+            settings.scaling = value == "fit"       ? sdl_host::Scaling::Fit
                                : value == "integer" ? sdl_host::Scaling::Integer
                                                     : sdl_host::Scaling::Stretch;
         } else if (option == "--filter" && (value == "linear" || value == "nearest")) {

@@ -37,8 +37,7 @@ LPDIRECTDRAWSURFACE7 LoadBitmapSurfaceEx(LPDIRECTDRAW7 device, const char* name,
     return surface;
 }
 
-HRESULT CopyBitmapToSurface(LPDIRECTDRAWSURFACE7 surface, HBITMAP bitmap, int x, int y, int width,
-                            int height) {
+HRESULT CopyBitmapToSurface(LPDIRECTDRAWSURFACE7 surface, HBITMAP bitmap, int x, int y, int width, int height) {
     if (bitmap == nullptr || surface == nullptr) return E_FAIL;
     surface->Restore();
 
@@ -61,8 +60,8 @@ HRESULT CopyBitmapToSurface(LPDIRECTDRAWSURFACE7 surface, HBITMAP bitmap, int x,
     HDC surfaceDC;
     HRESULT result = surface->GetDC(&surfaceDC);
     if (SUCCEEDED(result)) {
-        StretchBlt(surfaceDC, 0, 0, int(desc.dwWidth), int(desc.dwHeight), memoryDC, x, y, sourceWidth,
-                   sourceHeight, SRCCOPY);
+        StretchBlt(surfaceDC, 0, 0, int(desc.dwWidth), int(desc.dwHeight), memoryDC, x, y, sourceWidth, sourceHeight,
+                   SRCCOPY);
         surface->ReleaseDC(surfaceDC);
     }
     DeleteDC(memoryDC);

@@ -6,5 +6,4 @@
 
 LPDIRECTDRAWSURFACE7 LoadBitmapSurface(const char* name);
 LPDIRECTDRAWSURFACE7 LoadBitmapSurfaceEx(LPDIRECTDRAW7 device, const char* name, int width, int height);
-HRESULT CopyBitmapToSurface(LPDIRECTDRAWSURFACE7 surface, HBITMAP bitmap, int x, int y, int width,
-                            int height);
+HRESULT CopyBitmapToSurface(LPDIRECTDRAWSURFACE7 surface, HBITMAP bitmap, int x, int y, int width, int height);

@@ -48,8 +48,7 @@ int DisplayInit(int width, int height, int bitsPerPixel, HWND hwnd) {
     DDSCAPS2 caps;
     std::memset(&caps, 0, sizeof caps);
     caps.dwCaps = DDSCAPS_BACKBUFFER;
-    if (FAILED(g_primary->GetAttachedSurface(&caps, &g_backBuffer)))
-        return Fail(hwnd, "Could not GetAttachedSurface");
+    if (FAILED(g_primary->GetAttachedSurface(&caps, &g_backBuffer))) return Fail(hwnd, "Could not GetAttachedSurface");
 
     if (FAILED(g_ddraw->CreateClipper(0, &g_clipper, nullptr))) return Fail(hwnd, "Could not CreateClipper");
     if (FAILED(g_clipper->SetHWnd(0, hwnd))) return Fail(hwnd, "Could not SetHWND clipper");

@@ -27,17 +27,15 @@ int DrawDot(int x, int y, int red, int green, int blue, LPDIRECTDRAWSURFACE7 sur
     return FAILED(result) ? -1 : 0;
 }
 
-void DrawRing(LPDIRECTDRAWSURFACE7 surface, int centerX, int centerY, int radius, int red, int green,
-              int blue, int dotRadius) {
+void DrawRing(LPDIRECTDRAWSURFACE7 surface, int centerX, int centerY, int radius, int red, int green, int blue,
+              int dotRadius) {
     if (radius < 0) return;
     int i = 0, j = radius, d = 1 - radius;
     do {
-        const int points[8][2] = {{centerX + i, centerY + j}, {centerX + i, centerY - j},
-                                  {centerX - i, centerY + j}, {centerX - i, centerY - j},
-                                  {centerX + j, centerY + i}, {centerX + j, centerY - i},
+        const int points[8][2] = {{centerX + i, centerY + j}, {centerX + i, centerY - j}, {centerX - i, centerY + j},
+                                  {centerX - i, centerY - j}, {centerX + j, centerY + i}, {centerX + j, centerY - i},
                                   {centerX - j, centerY + i}, {centerX - j, centerY - i}};
-        for (const auto& point : points)
-            DrawDot(point[0], point[1], red, green, blue, surface, dotRadius);
+        for (const auto& point : points) DrawDot(point[0], point[1], red, green, blue, surface, dotRadius);
         if (d < 0) {
             d += 2 * i + 3;
         } else {
@@ -48,8 +46,8 @@ void DrawRing(LPDIRECTDRAWSURFACE7 surface, int centerX, int centerY, int radius
     } while (i <= j);
 }
 
-int DrawSprite(int x, int y, LPDIRECTDRAWSURFACE7 sprite, LPDIRECTDRAWSURFACE7 target, int margin,
-               DWORD keyLow, DWORD keyHigh) {
+int DrawSprite(int x, int y, LPDIRECTDRAWSURFACE7 sprite, LPDIRECTDRAWSURFACE7 target, int margin, DWORD keyLow,
+               DWORD keyHigh) {
     // A sprite whose bitmap never loaded has no picture to draw; asking it for
     // a colour key would fail in every frame.
     if (sprite == nullptr) return -1;

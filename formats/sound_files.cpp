@@ -99,7 +99,8 @@ bool ParseTrack(const std::vector<uint8_t>& b, size_t at, size_t end, MidiSong* 
         uint32_t delta;
         if (!ReadVariable(b, &at, end, &delta, why)) return false;
         tick += delta;
-        if (tick > kMaxSongTicks) return Refuse(why, "the MIDI file is longer than " + std::to_string(kMaxSongTicks) + " ticks");
+        if (tick > kMaxSongTicks)
+            return Refuse(why, "the MIDI file is longer than " + std::to_string(kMaxSongTicks) + " ticks");
         if (at >= end) return Refuse(why, "a track of the MIDI file is cut short");
         uint8_t status = b[at];
         if (status < 0x80) {
@@ -178,8 +179,7 @@ double SongMicroseconds(const MidiSong& song) {
     for (const std::vector<MidiEvent>& track : song.tracks)
         for (const MidiEvent& event : track)
             if (event.kind == MidiEvent::Tempo) tempos.push_back({event.tick, event.value});
-    std::stable_sort(tempos.begin(), tempos.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(tempos.begin(), tempos.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     double microseconds = 0;
     uint32_t tick = 0, tempo = kDefaultTempo;
     for (const auto& change : tempos) {
@@ -229,8 +229,8 @@ bool ParseMidiBytes(const std::vector<uint8_t>& b, MidiSong* song, std::string* 
     uint32_t division = ReadBig16(b, 12);
     if (format > 2) return Refuse(why, "the MIDI file is of an unknown format " + std::to_string(format));
     if (tracks == 0 || tracks > kMaxTracks)
-        return Refuse(why, "the MIDI file has " + std::to_string(tracks) + " tracks, not 1 to " +
-                               std::to_string(kMaxTracks));
+        return Refuse(
+            why, "the MIDI file has " + std::to_string(tracks) + " tracks, not 1 to " + std::to_string(kMaxTracks));
     if (division & 0x8000) return Refuse(why, "the MIDI file counts time in SMPTE frames");
     if (division == 0) return Refuse(why, "the MIDI file has no ticks per quarter note");
     song->ticksPerQuarter = uint16_t(division);
@@ -248,8 +248,8 @@ bool ParseMidiBytes(const std::vector<uint8_t>& b, MidiSong* song, std::string* 
         at = size_t(end);
     }
     if (SongMicroseconds(*song) < kMinSongMicroseconds)
-        return Refuse(why, "the song plays for no time (less than " + std::to_string(int(kMinSongMicroseconds / 1000)) +
-                               " ms)");
+        return Refuse(
+            why, "the song plays for no time (less than " + std::to_string(int(kMinSongMicroseconds / 1000)) + " ms)");
     return true;
 }
 

@@ -23,10 +23,10 @@
 // One event of a song that reaches the synthesizer or moves its clock.
 struct MidiEvent {
     enum Kind : uint8_t {
-        Channel,     // status 0x80-0xEF with its data bytes
+        Channel,          // status 0x80-0xEF with its data bytes
         SystemExclusive,  // `length` bytes of the song's sysex store from `offset`
-        Tempo,       // microseconds per quarter note in `value`
-        Marker,      // text, lyrics and the end of a track: nothing to play, but a place in time
+        Tempo,            // microseconds per quarter note in `value`
+        Marker,           // text, lyrics and the end of a track: nothing to play, but a place in time
     };
     uint32_t tick;  // from the start of the song
     Kind kind;

@@ -78,8 +78,7 @@ std::string ShownName(const std::string& path) {
     return Escaped(path, 0, head) + "..." + Escaped(path, TailStart(path, kShownNameEnd), path.size());
 }
 
-bool ParseInteger(const std::string& text, bool allowSign, int base, long long low, long long high,
-                  long long* value) {
+bool ParseInteger(const std::string& text, bool allowSign, int base, long long low, long long high, long long* value) {
     if (text.empty()) return false;
     size_t digitsFrom = (allowSign && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
     if (digitsFrom == text.size()) return false;

@@ -17,5 +17,4 @@ std::string ShownName(const std::string& path);
 
 // Decimal digits (base 10) or hex digits (base 16), with a sign only when
 // allowed, within low..high. False for anything else.
-bool ParseInteger(const std::string& text, bool allowSign, int base, long long low, long long high,
-                  long long* value);
+bool ParseInteger(const std::string& text, bool allowSign, int base, long long low, long long high, long long* value);

@@ -21,8 +21,8 @@ constexpr int kSongCount = 6;
 
 namespace pad {
 
-void AddVelocity(double stickX, double stickY, bool dpadLeft, bool dpadRight, bool dpadUp, bool dpadDown,
-                 double* vx, double* vy) {
+void AddVelocity(double stickX, double stickY, bool dpadLeft, bool dpadRight, bool dpadUp, bool dpadDown, double* vx,
+                 double* vy) {
     double deflection = std::hypot(stickX, stickY);
     if (deflection > kStickDeadZone) {
         double strength = std::min(1.0, (deflection - kStickDeadZone) / (1.0 - kStickDeadZone));

@@ -9,8 +9,8 @@ namespace pad {
 
 // One controller's motion in counts a second, added to *vx and *vy. The
 // stick's axes run from -1 to 1, positive right and down.
-void AddVelocity(double stickX, double stickY, bool dpadLeft, bool dpadRight, bool dpadUp, bool dpadDown,
-                 double* vx, double* vy);
+void AddVelocity(double stickX, double stickY, bool dpadLeft, bool dpadRight, bool dpadUp, bool dpadDown, double* vx,
+                 double* vy);
 
 // The controllers' presses for one read, into the keyboard's state: X is
 // the space bar, Start Escape.

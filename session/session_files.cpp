@@ -67,8 +67,8 @@ std::string Clash(const std::string& option, const std::string& otherOption, con
         for (const Known& file : known) {
             if (file.place.exists && !file.place.sink && file.place.device == info.st_dev &&
                 file.place.inode == info.st_ino) {
-                *why = "--shots " + ShownName(files.screenshots) + " would write a screenshot over " + ShownName(file.path) + ", given to " +
-                       file.option;
+                *why = "--shots " + ShownName(files.screenshots) + " would write a screenshot over " +
+                       ShownName(file.path) + ", given to " + file.option;
                 return false;
             }
         }
@@ -78,7 +78,8 @@ std::string Clash(const std::string& option, const std::string& otherOption, con
         return false;
     }
     if (oldScreenshots && !files.force) {
-        *why = "the folder " + ShownName(files.screenshots) + " already holds screenshots; give --force to write over them";
+        *why = "the folder " + ShownName(files.screenshots) +
+               " already holds screenshots; give --force to write over them";
         return false;
     }
     return true;
@@ -130,7 +131,8 @@ WantedOutputs Wanted(const SessionFiles& files, SessionOutputs* outputs) {
             }
         }
         if (output.place.exists && !output.place.sink && !files.force) {
-            *why = std::string(output.what) + " " + ShownName(output.path) + " already exists; give --force to write over it";
+            *why = std::string(output.what) + " " + ShownName(output.path) +
+                   " already exists; give --force to write over it";
             return false;
         }
         known.push_back({output.option, output.path, output.place});

@@ -18,7 +18,7 @@ struct SessionFiles {
     std::vector<Input> inputs;  // already read
     std::string trace;          // empty for none
     std::string recording;
-    std::string screenshots;    // a folder, made when missing; empty for none
+    std::string screenshots;  // a folder, made when missing; empty for none
     // Lets an output, or a screenshot, replace a regular file already there.
     bool force = false;
 };

@@ -105,14 +105,13 @@ bool TapeReader::ReadHeader(std::string* error) {
         return false;
     }
     if (version != kTapeFormatVersion) {
-        *error = lines_.Report(number, "recording format version " + std::to_string(version) +
-                                           " is unknown; this game reads version " +
-                                           std::to_string(kTapeFormatVersion));
+        *error =
+            lines_.Report(number, "recording format version " + std::to_string(version) +
+                                      " is unknown; this game reads version " + std::to_string(kTapeFormatVersion));
         return false;
     }
     if (!NextFields(error)) {
-        if (error->empty())
-            *error = lines_.Report(number + 1, "the recording ends before it names its game version");
+        if (error->empty()) *error = lines_.Report(number + 1, "the recording ends before it names its game version");
         return false;
     }
     if (fields_[0] != "game" || fields_.size() != 2) {
@@ -223,8 +222,8 @@ void TapeWriter::Mouse(const seam::MouseState& mouse) {
     const unsigned bits[] = {kLeftButton, kRightButton};
     for (int i = 0; i < 2; ++i)
         if (mouse.buttons[i] & 0x80) buttons |= bits[i];
-    file_->Write("mouse " + std::to_string(mouse.dx) + " " + std::to_string(mouse.dy) + " " +
-                 ButtonsField(buttons) + "\n");
+    file_->Write("mouse " + std::to_string(mouse.dx) + " " + std::to_string(mouse.dy) + " " + ButtonsField(buttons) +
+                 "\n");
 }
 
 void TapeWriter::DevicesLost() { file_->Write("lost\n"); }

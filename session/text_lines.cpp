@@ -70,8 +70,7 @@ TextLines::Got TextLines::Next(std::string* line, bool* terminated, std::string*
             // A run of NUL bytes is what a file damaged on disk most often holds.
             bool nul = std::memchr(from, '\0', kLongestTextLine) != nullptr;
             *why = Report(number_ + 1, "the line is longer than " + std::to_string(kLongestTextLine) + " bytes" +
-                                           (nul ? " and holds NUL bytes" : "") +
-                                           ": this is not a line of such a file");
+                                           (nul ? " and holds NUL bytes" : "") + ": this is not a line of such a file");
             return Got::Failed;
         }
         if (!whole) {

@@ -43,8 +43,8 @@ __attribute__((format(printf, 2, 3))) void Append(std::string* out, const char* 
 template <typename Record>
 void AppendPlace(std::string* out, const Record& record) {
     RECT box = record.GetBox();
-    Append(out, "[%d, %d, %ld, %ld, %ld, %ld]", record.X(), record.Y(), long(box.left), long(box.top),
-           long(box.right), long(box.bottom));
+    Append(out, "[%d, %d, %ld, %ld, %ld, %ld]", record.X(), record.Y(), long(box.left), long(box.top), long(box.right),
+           long(box.bottom));
 }
 
 template <typename Record>
@@ -98,15 +98,14 @@ uint64_t FrameHash(const uint16_t* pixels, size_t count) {
 std::string InitLine(uint32_t clock) {
     std::string line;
     std::string* out = &line;
-    Append(out, "{\"init\": {\"clock\": %" PRIu32 ", \"sprites\": {\"ship\": [%d, %d], \"enemy\": [%d, %d], ",
-           clock, g_ship->width, g_ship->height, g_enemies[0].width, g_enemies[0].height);
+    Append(out, "{\"init\": {\"clock\": %" PRIu32 ", \"sprites\": {\"ship\": [%d, %d], \"enemy\": [%d, %d], ", clock,
+           g_ship->width, g_ship->height, g_enemies[0].width, g_enemies[0].height);
     out->append("\"items\": [");
     for (int i = 0; i < kPowerUpTotal; ++i)
         Append(out, "%s[%d, %d]", i > 0 ? ", " : "", g_items[i].width, g_items[i].height);
     Append(out, "], \"napalm\": [%d, %d]}, \"speeds\": [", g_napalm->width, g_napalm->height);
     // Nine significant digits read back as the same 32-bit float.
-    for (int i = 0; i < kEnemyTotal; ++i)
-        Append(out, "%s%.9g", i > 0 ? ", " : "", double(g_enemies[i].Speed()));
+    for (int i = 0; i < kEnemyTotal; ++i) Append(out, "%s%.9g", i > 0 ? ", " : "", double(g_enemies[i].Speed()));
     out->append("]}}\n");
     return line;
 }

@@ -1,3 +1,5 @@
+#include "audio/audio.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio.h"
 #include "headless_sound.h"
 
 namespace {
@@ -15,16 +16,15 @@ namespace fs = std::filesystem;
 using headless::SoundEvent;
 using Kind = SoundEvent::Kind;
 
-const char* const kSampleFiles[] = {"sounds/explode.wav", "sounds/bombexplode.wav",
-                                    "sounds/gotbomb.wav"};
-const char* const kSongFiles[] = {"sounds/heynow.mid",          "sounds/letsroll.mid",
-                                  "sounds/synthesizer.mid",     "sounds/triumph.mid",
-                                  "sounds/amazoniankiller.mid", "sounds/runawayherehecomes.mid"};
+const char* const kSampleFiles[] = {"sounds/explode.wav", "sounds/bombexplode.wav", "sounds/gotbomb.wav"};
+const char* const kSongFiles[] = {"sounds/heynow.mid",  "sounds/letsroll.mid",        "sounds/synthesizer.mid",
+                                  "sounds/triumph.mid", "sounds/amazoniankiller.mid", "sounds/runawayherehecomes.mid"};
 
 // The smallest files the sound layer takes for a sample and a song: a
 // silent sample, and a song of one quarter note's rest.
-const char kSilentWave[] = "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0"
-                           "data\0\0\0\0";
+const char kSilentWave[] =
+    "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0"
+    "data\0\0\0\0";
 const char kRestSong[] = "MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\x60\xff\x2f\0";
 
 void WriteBytes(const fs::path& path, const char* bytes, size_t size) {
@@ -144,8 +144,7 @@ TEST_F(AudioTest, EachPlaySampleStartsOneMoreVoice) {
     PlaySample(FSOUND_FREE, g_sndExplode);
     PlaySample(FSOUND_FREE, g_sndExplode);
 
-    EXPECT_EQ(headless::SamplesPlayed(),
-              (std::vector<std::string>{kSampleFiles[0], kSampleFiles[0]}));
+    EXPECT_EQ(headless::SamplesPlayed(), (std::vector<std::string>{kSampleFiles[0], kSampleFiles[0]}));
     EXPECT_NE(headless::SoundLog()[0].channel, headless::SoundLog()[1].channel);
 }
 

@@ -25,14 +25,30 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kGameFiles[] = {
-    "bitmaps/background.bmp",       "bitmaps/background2.bmp",       "bitmaps/background3.bmp",
-    "bitmaps/background4.bmp",      "bitmaps/shipstill.bmp",         "bitmaps/shipmove.bmp",
-    "bitmaps/ufo.bmp",              "bitmaps/ufo2.bmp",              "bitmaps/enemyexplode.bmp",
-    "bitmaps/napalm.bmp",           "bitmaps/bombpowerup.bmp",       "bitmaps/extragunpowerup.bmp",
-    "bitmaps/rapidfirepowerup.bmp", "sounds/explode.wav",            "sounds/bombexplode.wav",
-    "sounds/gotbomb.wav",           "sounds/heynow.mid",             "sounds/letsroll.mid",
-    "sounds/synthesizer.mid",       "sounds/triumph.mid",            "sounds/amazoniankiller.mid",
-    "sounds/runawayherehecomes.mid", "icons/icon106.bmp",            "icons/icon108.bmp",
+    "bitmaps/background.bmp",
+    "bitmaps/background2.bmp",
+    "bitmaps/background3.bmp",
+    "bitmaps/background4.bmp",
+    "bitmaps/shipstill.bmp",
+    "bitmaps/shipmove.bmp",
+    "bitmaps/ufo.bmp",
+    "bitmaps/ufo2.bmp",
+    "bitmaps/enemyexplode.bmp",
+    "bitmaps/napalm.bmp",
+    "bitmaps/bombpowerup.bmp",
+    "bitmaps/extragunpowerup.bmp",
+    "bitmaps/rapidfirepowerup.bmp",
+    "sounds/explode.wav",
+    "sounds/bombexplode.wav",
+    "sounds/gotbomb.wav",
+    "sounds/heynow.mid",
+    "sounds/letsroll.mid",
+    "sounds/synthesizer.mid",
+    "sounds/triumph.mid",
+    "sounds/amazoniankiller.mid",
+    "sounds/runawayherehecomes.mid",
+    "icons/icon106.bmp",
+    "icons/icon108.bmp",
 };
 const char* const kAssetDirectories[] = {"bitmaps", "sounds", "icons"};
 
@@ -53,17 +69,14 @@ enum class Damage {
     BitFieldsWithoutMasks,
     TwoPlanes,
 };
-const char* const kDamageNames[] = {"Missing",          "Empty",
-                                    "Truncated",        "RandomBytes",
-                                    "TerabyteSparse",   "LargerThanAnyPicture",
-                                    "PixelOffsetZero",  "NoPalette",
-                                    "RunColorPastPalette", "RunPastRow",
-                                    "RunPastPicture",   "BitFieldsWithoutMasks",
-                                    "TwoPlanes"};
+const char* const kDamageNames[] = {
+    "Missing",         "Empty",     "Truncated",           "RandomBytes", "TerabyteSparse", "LargerThanAnyPicture",
+    "PixelOffsetZero", "NoPalette", "RunColorPastPalette", "RunPastRow",  "RunPastPicture", "BitFieldsWithoutMasks",
+    "TwoPlanes"};
 const Damage kAnyFileDamage[] = {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::RandomBytes,
                                  Damage::TerabyteSparse};
-const Damage kBitmapDamage[] = {Damage::LargerThanAnyPicture, Damage::PixelOffsetZero, Damage::NoPalette,
-                                Damage::RunColorPastPalette,  Damage::RunPastRow,      Damage::RunPastPicture,
+const Damage kBitmapDamage[] = {Damage::LargerThanAnyPicture,  Damage::PixelOffsetZero, Damage::NoPalette,
+                                Damage::RunColorPastPalette,   Damage::RunPastRow,      Damage::RunPastPicture,
                                 Damage::BitFieldsWithoutMasks, Damage::TwoPlanes};
 
 // The hostile bitmaps: each is small, and all but its one fault is whole.
@@ -78,14 +91,10 @@ std::vector<uint8_t> HostileBitmap(Damage damage) {
             std::fill(bytes.begin() + 10, bytes.begin() + 14, 0);
             return bytes;
         }
-        case Damage::NoPalette:
-            return EncodeRawBmp({32, 32, 8, 0, {}, std::vector<uint8_t>(32 * 32, 1)});
-        case Damage::RunColorPastPalette:
-            return EncodeRawBmp({32, 1, 8, 1, twoColors, {32, 200, 0, 1}});
-        case Damage::RunPastRow:
-            return EncodeRawBmp({32, 1, 8, 1, twoColors, {33, 1, 0, 1}});
-        case Damage::RunPastPicture:
-            return EncodeRawBmp({32, 1, 8, 1, twoColors, {32, 1, 0, 0, 32, 1, 0, 1}});
+        case Damage::NoPalette: return EncodeRawBmp({32, 32, 8, 0, {}, std::vector<uint8_t>(32 * 32, 1)});
+        case Damage::RunColorPastPalette: return EncodeRawBmp({32, 1, 8, 1, twoColors, {32, 200, 0, 1}});
+        case Damage::RunPastRow: return EncodeRawBmp({32, 1, 8, 1, twoColors, {33, 1, 0, 1}});
+        case Damage::RunPastPicture: return EncodeRawBmp({32, 1, 8, 1, twoColors, {32, 1, 0, 0, 32, 1, 0, 1}});
         case Damage::BitFieldsWithoutMasks:
             return EncodeRawBmp({32, 32, 16, 3, {0, 0, 0}, std::vector<uint8_t>(32 * 32 * 2, 0x55)});
         case Damage::TwoPlanes: {
@@ -93,8 +102,7 @@ std::vector<uint8_t> HostileBitmap(Damage damage) {
             bytes[26] = 2;
             return bytes;
         }
-        default:
-            return {};
+        default: return {};
     }
 }
 
@@ -204,14 +212,11 @@ protected:
         original_ = ReadWhole(c.file);
         ASSERT_FALSE(original_.empty()) << c.file << " is not among the generated assets";
         switch (c.damage) {
-            case Damage::Missing:
-                fs::remove(c.file);
-                break;
-            case Damage::Empty:
-                WriteWhole(c.file, {});
-                break;
+            case Damage::Missing: fs::remove(c.file); break;
+            case Damage::Empty: WriteWhole(c.file, {}); break;
             case Damage::Truncated:
-                WriteWhole(c.file, std::vector<char>(original_.begin(), original_.begin() + long(original_.size() / 2)));
+                WriteWhole(c.file,
+                           std::vector<char>(original_.begin(), original_.begin() + long(original_.size() / 2)));
                 break;
             case Damage::RandomBytes: {
                 std::mt19937 noise(uint32_t(std::hash<std::string>()(c.file)));
@@ -220,9 +225,7 @@ protected:
                 WriteWhole(c.file, bytes);
                 break;
             }
-            case Damage::TerabyteSparse:
-                fs::resize_file(c.file, uint64_t(1) << 40);
-                break;
+            case Damage::TerabyteSparse: fs::resize_file(c.file, uint64_t(1) << 40); break;
             default: {
                 std::vector<uint8_t> bytes = HostileBitmap(c.damage);
                 WriteWhole(c.file, std::vector<char>(bytes.begin(), bytes.end()));
@@ -233,7 +236,6 @@ protected:
 
     std::vector<char> original_;
 };
-
 
 TEST_P(BadAssetTest, TheGamePlaysOnAndNamesTheFile) {
     DamageTheFile();

@@ -100,8 +100,8 @@ TEST_P(BitmapDepthTest, GivesASurfaceOfTheBitmapsSizeWithItsColours) {
 INSTANTIATE_TEST_SUITE_P(Depths, BitmapDepthTest,
                          ::testing::Values(DepthCase{1, false, 2}, DepthCase{1, true, 2}, DepthCase{4, false, 4},
                                            DepthCase{4, true, 4}, DepthCase{8, false, 4}, DepthCase{8, true, 4},
-                                           DepthCase{24, false, 4}, DepthCase{24, true, 4},
-                                           DepthCase{32, false, 4}, DepthCase{32, true, 4}),
+                                           DepthCase{24, false, 4}, DepthCase{24, true, 4}, DepthCase{32, false, 4},
+                                           DepthCase{32, true, 4}),
                          [](const ::testing::TestParamInfo<DepthCase>& info) {
                              return std::to_string(info.param.bitsPerPixel) + "Bit" +
                                     (info.param.topDown ? "TopDown" : "BottomUp");
@@ -187,8 +187,8 @@ std::vector<BadFile> BadFiles() {
 
     // The old 12-byte header keeps width and height in unsigned 16-bit fields:
     // 65535 rows must be refused for want of data, not read as one row.
-    std::vector<uint8_t> core = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0,
-                                 0x40, 0, 0xFF, 0xFF, 1, 0, 24, 0};
+    std::vector<uint8_t> core = {'B', 'M', 0, 0, 0, 0,    0, 0,    0,    0, 26, 0,  0,
+                                 0,   12,  0, 0, 0, 0x40, 0, 0xFF, 0xFF, 1, 0,  24, 0};
     core.resize(26 + 64 * 3, 0x80);
     PutU32(core, 2, uint32_t(core.size()));
     files.push_back({"tall old-style header", core, false});
@@ -245,20 +245,21 @@ TEST_F(BitmapTest, RunLengthBitmapsAndBitFieldsDecodeToTheirPixels) {
     };
     const Case cases[] = {
         {"8-bit runs",
-         {6, 4, 8, 1, {0, R, G, B},
-          {3, 1, 0, 3, 2, 3, 2, 0, 0, 0,  // bottom row: three red, then green, blue, green
-           0, 2, 2, 0, 4, 2, 0, 0,        // two left black by a jump, then four green
-           6, 3, 0, 0,                    // six blue
-           0, 1}},                        // the top row is never drawn
+         {6, 4, 8, 1, {0, R, G, B}, {3, 1, 0, 3, 2, 3, 2, 0, 0, 0,  // bottom row: three red, then green, blue, green
+                                     0, 2, 2, 0, 4, 2, 0, 0,        // two left black by a jump, then four green
+                                     6, 3, 0, 0,                    // six blue
+                                     0, 1}},                        // the top row is never drawn
          {K, K, K, K, K, K, B, B, B, B, B, B, K, K, G, G, G, G, R, R, R, G, B, G}},
-        {"4-bit runs", {5, 2, 4, 2, {0, R, G, B}, {5, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 0, 0, 1}},
+        {"4-bit runs",
+         {5, 2, 4, 2, {0, R, G, B}, {5, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 0, 0, 1}},
          {B, R, G, K, K, R, G, R, G, R}},
         {"16-bit bit fields", {2, 1, 16, 3, {0x7C00, 0x03E0, 0x001F}, {0x00, 0x7C, 0x1F, 0x00}}, {R, B}},
     };
     for (const Case& c : cases) {
         WriteBytes(scratch_.path() / "bitmaps" / "runs.bmp", EncodeRawBmp(c.bmp));
         LPDIRECTDRAWSURFACE7 surface = LoadBitmapSurface("bitmaps\\runs.bmp");
-        ASSERT_NE(surface, nullptr) << c.what << ": " << (headless::Problems().empty() ? "" : headless::Problems().back());
+        ASSERT_NE(surface, nullptr) << c.what << ": "
+                                    << (headless::Problems().empty() ? "" : headless::Problems().back());
         ASSERT_EQ(surface->Width(), c.bmp.width) << c.what;
         ASSERT_EQ(surface->Height(), c.bmp.height) << c.what;
         for (size_t i = 0; i < c.expected.size(); ++i)
@@ -365,8 +366,8 @@ TEST_F(BitmapTest, SurfacesOfOneSpriteShareNothingTheGameCanSee) {
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) {
                 // The second saucer has the third's picture shrunk into its corner.
-                uint32_t expected = i == 1 && x < 8 && y < 8 ? LopsidedPicture(4).At(x * 8, y * 6)
-                                                             : LopsidedPicture(4).At(x, y);
+                uint32_t expected =
+                    i == 1 && x < 8 && y < 8 ? LopsidedPicture(4).At(x * 8, y * 6) : LopsidedPicture(4).At(x, y);
                 if (pixels[y * 64 + x] != Packed(expected)) ++wrong;
             }
         EXPECT_EQ(wrong, 0) << "saucer " << i;

@@ -1,11 +1,11 @@
 // The stand-in layer's rand/srand against the C library's own, which they
 // replace in every program that links the layer.
+#include "crt_random.h"
+
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include "crt_random.h"
 
 namespace {
 

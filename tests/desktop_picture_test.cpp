@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "noise_picture.h"
 #include "sdl_flip_pacing.h"
 #include "sdl_picture_scaler.h"
 #include "sdl_presenters.h"
-#include "noise_picture.h"
 
 namespace {
 
@@ -32,8 +32,8 @@ constexpr int64_t kNsPerMs = 1000000;
 // the first refresh at or after it was presented, as vsync shows it.
 struct Flip {
     int64_t returnNs;
-    int64_t refresh;     // index of the refresh that shows the picture
-    int64_t refreshNs;   // when that refresh is
+    int64_t refresh;    // index of the refresh that shows the picture
+    int64_t refreshNs;  // when that refresh is
 };
 
 std::vector<Flip> PlayFrames(int refreshHz, int64_t phaseNs, int frames, int64_t drawNs) {
@@ -63,8 +63,8 @@ struct CadenceCase {
 
 TEST(FlipPacing, GivesTheGameSixtyFramesOnEveryFastMonitorAndEveryRefreshOnSlowOnes) {
     const CadenceCase cases[] = {
-        {50, 50, {20}, {1}},        {60, 60, {16, 17}, {1}},    {75, 60, {16, 17}, {1, 2}},
-        {120, 60, {16, 17}, {2}},   {144, 60, {16, 17}, {2, 3}}, {240, 60, {16, 17}, {4}},
+        {50, 50, {20}, {1}},      {60, 60, {16, 17}, {1}},     {75, 60, {16, 17}, {1, 2}},
+        {120, 60, {16, 17}, {2}}, {144, 60, {16, 17}, {2, 3}}, {240, 60, {16, 17}, {4}},
     };
     for (const CadenceCase& c : cases) {
         for (int64_t phase : {int64_t(0), int64_t(kNsPerSecond / c.refreshHz * 37 / 100)}) {
@@ -170,7 +170,9 @@ TEST(PicturePlacement, WholeMultiplesAndOneToOneTakeTheNearestPixelWhateverTheFi
 constexpr PixelFormat32 kXrgb{16, 8, 0, 0};
 constexpr uint32_t kUntouched = 0xDEADBEEF;
 
-uint16_t Rgb565(int red, int green, int blue) { return uint16_t(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3)); }
+uint16_t Rgb565(int red, int green, int blue) {
+    return uint16_t(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
+}
 
 // A small picture whose every pixel differs from its neighbours.
 std::vector<uint16_t> PatternPicture(int width, int height) {
@@ -212,8 +214,8 @@ TEST(PictureScaler, WholeMultiplesRepeatEachPixelExactlyAndLeaveTheBordersAlone)
         Output out = Scale(picture, width, height, target.width + 9, target.height + 7, target, true);
         for (int y = 0; y < out.height; ++y) {
             for (int x = 0; x < out.width; ++x) {
-                bool inside = x >= target.x && x < target.x + target.width && y >= target.y &&
-                              y < target.y + target.height;
+                bool inside =
+                    x >= target.x && x < target.x + target.width && y >= target.y && y < target.y + target.height;
                 uint32_t expected = inside ? Xrgb(picture[size_t((y - target.y) / multiple) * size_t(width) +
                                                           size_t((x - target.x) / multiple)])
                                            : kUntouched;
@@ -257,8 +259,7 @@ TEST(PictureScaler, LinearFilterBlendsEveryChannelOnItsOwn) {
     // every output pixel each channel takes the same share of its two colours,
     // so red and green, and blue and the fixed alpha, stay whole between them.
     // A channel that borrowed from its neighbour would leave its share.
-    std::vector<uint16_t> picture = {Rgb565(255, 0, 255), Rgb565(0, 255, 0), Rgb565(0, 255, 0),
-                                     Rgb565(255, 0, 255)};
+    std::vector<uint16_t> picture = {Rgb565(255, 0, 255), Rgb565(0, 255, 0), Rgb565(0, 255, 0), Rgb565(255, 0, 255)};
     for (PixelFormat32 format : {kXrgb, PixelFormat32{0, 8, 16, 0xFF000000}, PixelFormat32{24, 16, 8, 0xFF}}) {
         Output out = Scale(picture, 2, 2, 37, 29, {0, 0, 37, 29}, false, format);
         for (int y = 0; y < out.height; ++y) {

@@ -1,4 +1,6 @@
 // The display device's set-up and the drawing primitives, against real pixels.
+#include "display/display.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -6,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "display/display.h"
 #include "display/draw.h"
 #include "game_fixture.h"
 #include "headless.h"
@@ -42,9 +43,8 @@ TEST(PackRgb565, DropsLowBitsOfEachComponent) {
         int r, g, b;
         uint16_t packed;
     };
-    const Case cases[] = {{255, 255, 255, 0xFFFF}, {254, 254, 254, 0xFFFF}, {255, 0, 0, 0xF800},
-                          {0, 255, 0, 0x07E0},     {0, 0, 255, 0x001F},     {0, 0, 0, 0x0000},
-                          {7, 3, 7, 0x0000},       {8, 4, 8, 0x0821}};
+    const Case cases[] = {{255, 255, 255, 0xFFFF}, {254, 254, 254, 0xFFFF}, {255, 0, 0, 0xF800}, {0, 255, 0, 0x07E0},
+                          {0, 0, 255, 0x001F},     {0, 0, 0, 0x0000},       {7, 3, 7, 0x0000},   {8, 4, 8, 0x0821}};
     for (const Case& c : cases) EXPECT_EQ(PackRgb565(c.r, c.g, c.b), c.packed) << c.r << "," << c.g << "," << c.b;
 }
 
@@ -186,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
         InitFailure{InjectedFault::CreateClipper, "Could not CreateClipper", true, true, true, false},
         InitFailure{InjectedFault::SetHWnd, "Could not SetHWND clipper", true, true, true, true},
         InitFailure{InjectedFault::SetClipper, "Could not SetClipper", true, true, true, true}),
-    [](const ::testing::TestParamInfo<InitFailure>& info) { return std::string(headless::FaultName(info.param.call)); });
+    [](const ::testing::TestParamInfo<InitFailure>& info) {
+        return std::string(headless::FaultName(info.param.call));
+    });
 
 TEST_F(GameTest, AnyModeButTheGamesOwnIsRefused) {
     EXPECT_EQ(DisplayInit(640, 480, 16, hwnd_), -1);

@@ -1,5 +1,7 @@
 // The application shell and the frame's own steps: the message loop, Escape,
 // timing, the star field and the texts.
+#include "rules/frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "game_fixture.h"
 #include "headless.h"
 #include "input/input.h"
-#include "rules/frame.h"
 #include "rules/enemy_wave.h"
 #include "rules/hits.h"
 #include "rules/powerups.h"
@@ -173,7 +174,9 @@ TEST_F(FrameTest, ANegativeScoreIsShownWithItsSignAtSeventy) {
 
 TEST_F(FrameTest, EscapeSendsCloseAndLeavesThePreviousPicture) {
     ASSERT_EQ(RunFrame(16), 0);
-    std::vector<uint16_t> shown = g_primary != nullptr ? std::vector<uint16_t>(g_primary->Pixels(), g_primary->Pixels() + 800 * 600) : std::vector<uint16_t>();
+    std::vector<uint16_t> shown = g_primary != nullptr
+                                      ? std::vector<uint16_t>(g_primary->Pixels(), g_primary->Pixels() + 800 * 600)
+                                      : std::vector<uint16_t>();
     int flips = headless::PresentCount();
     headless::SetKey(DIK_ESCAPE, true);
     EXPECT_EQ(RunFrame(16), 0);

@@ -111,7 +111,8 @@ std::vector<Case> Cases() {
     EXPECT_EQ(cases.size(), seeds.size()) << "a seed is missing from " << ORVANE_SOUND_SEEDS;
     cases.push_back({"192.1 kHz sample", Wave(192001, 100), Outcome::Refused, "sample rate of 192001 Hz"});
     // 4 kHz mono bytes grow 44 times over as 44.1 kHz stereo 16-bit frames.
-    cases.push_back({"sample of 33 MB once converted", Wave(4000, 800000), Outcome::Refused, "32 MB a sample may take"});
+    cases.push_back(
+        {"sample of 33 MB once converted", Wave(4000, 800000), Outcome::Refused, "32 MB a sample may take"});
     cases.push_back({"sample at 4 kHz", Wave(4000, 4000), Outcome::Plays, ""});
     // Its 20 ms pass the check; it starts again in every few of the mixer's blocks.
     std::vector<uint8_t> blip = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x01, 0x00, 0x90, 60, 100};
@@ -160,7 +161,8 @@ TEST(HostileSounds, EachIsRefusedWholeOrPlaysWithoutAHang) {
             continue;
         }
         ASSERT_TRUE(passes) << why;
-        host::SoundId id = isSample ? output->LoadSample(c.name, c.bytes, &why) : output->LoadSong(c.name, c.bytes, &why);
+        host::SoundId id =
+            isSample ? output->LoadSample(c.name, c.bytes, &why) : output->LoadSong(c.name, c.bytes, &why);
         ASSERT_NE(id, 0u) << why;
         testing::internal::CaptureStderr();
         auto asked = Clock::now();

@@ -64,13 +64,12 @@ namespace sdl_host {
 
 // Every field, so that a setting read into the wrong place is seen wherever it lands.
 bool operator==(const DesktopSettings& a, const DesktopSettings& b) {
-    return a.windowed == b.windowed && a.scaling == b.scaling && a.filtering == b.filtering &&
-           a.display == b.display && a.mouseSpeed == b.mouseSpeed && a.presentPath == b.presentPath &&
-           a.refreshHz == b.refreshHz && a.flipLogPath == b.flipLogPath && a.soundFonts == b.soundFonts &&
-           a.recordPath == b.recordPath && a.playbackPath == b.playbackPath && a.tracePath == b.tracePath &&
-           a.force == b.force && a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume &&
-           a.playbackSpeed == b.playbackSpeed && a.fireKey == b.fireKey && a.napalmKey == b.napalmKey &&
-           a.bombKey == b.bombKey && a.muted == b.muted;
+    return a.windowed == b.windowed && a.scaling == b.scaling && a.filtering == b.filtering && a.display == b.display &&
+           a.mouseSpeed == b.mouseSpeed && a.presentPath == b.presentPath && a.refreshHz == b.refreshHz &&
+           a.flipLogPath == b.flipLogPath && a.soundFonts == b.soundFonts && a.recordPath == b.recordPath &&
+           a.playbackPath == b.playbackPath && a.tracePath == b.tracePath && a.force == b.force &&
+           a.musicVolume == b.musicVolume && a.effectsVolume == b.effectsVolume && a.playbackSpeed == b.playbackSpeed &&
+           a.fireKey == b.fireKey && a.napalmKey == b.napalmKey && a.bombKey == b.bombKey && a.muted == b.muted;
 }
 
 }  // namespace sdl_host
@@ -104,63 +103,87 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoodCase{"nothing", {}, "", {}, [](DesktopSettings&) {}},
         GoodCase{"--windowed", {"--windowed"}, "", {}, [](DesktopSettings& s) { s.windowed = true; }},
-        GoodCase{"--fullscreen over the file's window",
-                 {"--fullscreen"},
-                 "windowed = yes",
-                 {},
-                 [](DesktopSettings&) {}},
+        GoodCase{
+            "--fullscreen over the file's window", {"--fullscreen"}, "windowed = yes", {}, [](DesktopSettings&) {}},
         GoodCase{"--scale fit", {"--scale", "fit"}, "scale = stretch", {}, [](DesktopSettings&) {}},
-        GoodCase{"--scale integer", {"--scale", "integer"}, "", {},
+        GoodCase{"--scale integer",
+                 {"--scale", "integer"},
+                 "",
+                 {},
                  [](DesktopSettings& s) { s.scaling = Scaling::Integer; }},
-        GoodCase{"--scale=stretch", {"--scale=stretch"}, "", {},
-                 [](DesktopSettings& s) { s.scaling = Scaling::Stretch; }},
-        GoodCase{"--filter nearest", {"--filter", "nearest"}, "", {},
+        GoodCase{
+            "--scale=stretch", {"--scale=stretch"}, "", {}, [](DesktopSettings& s) { s.scaling = Scaling::Stretch; }},
+        GoodCase{"--filter nearest",
+                 {"--filter", "nearest"},
+                 "",
+                 {},
                  [](DesktopSettings& s) { s.filtering = Filtering::Nearest; }},
-        GoodCase{"--filter=linear over the file", {"--filter=linear"}, "filter = nearest", {},
-                 [](DesktopSettings&) {}},
+        GoodCase{"--filter=linear over the file", {"--filter=linear"}, "filter = nearest", {}, [](DesktopSettings&) {}},
         GoodCase{"--display 2", {"--display", "2"}, "", {}, [](DesktopSettings& s) { s.display = 2; }},
         GoodCase{
             "--mute, and mute = no under it", {"--mute"}, "mute = no", {}, [](DesktopSettings& s) { s.muted = true; }},
-        GoodCase{"--mouse-speed 1.5", {"--mouse-speed", "1.5"}, "", {},
-                 [](DesktopSettings& s) { s.mouseSpeed = 1.5; }},
-        GoodCase{"--mouse-speed=0.25", {"--mouse-speed=0.25"}, "", {},
-                 [](DesktopSettings& s) { s.mouseSpeed = 0.25; }},
-        GoodCase{"the slowest and fastest mouse", {"--mouse-speed", "0.01"}, "mouse-speed = 100", {},
+        GoodCase{"--mouse-speed 1.5", {"--mouse-speed", "1.5"}, "", {}, [](DesktopSettings& s) { s.mouseSpeed = 1.5; }},
+        GoodCase{"--mouse-speed=0.25", {"--mouse-speed=0.25"}, "", {}, [](DesktopSettings& s) { s.mouseSpeed = 0.25; }},
+        GoodCase{"the slowest and fastest mouse",
+                 {"--mouse-speed", "0.01"},
+                 "mouse-speed = 100",
+                 {},
                  [](DesktopSettings& s) { s.mouseSpeed = 0.01; }},
-        GoodCase{"--music-volume 0 and --effects-volume=55", {"--music-volume", "0", "--effects-volume=55"}, "", {},
+        GoodCase{"--music-volume 0 and --effects-volume=55",
+                 {"--music-volume", "0", "--effects-volume=55"},
+                 "",
+                 {},
                  [](DesktopSettings& s) {
                      s.musicVolume = 0;
                      s.effectsVolume = 55;
                  }},
-        GoodCase{"volumes from the file, the command line over one", {"--music-volume", "100"},
-                 "music-volume = 20\neffects-volume = 30", {},
+        GoodCase{"volumes from the file, the command line over one",
+                 {"--music-volume", "100"},
+                 "music-volume = 20\neffects-volume = 30",
+                 {},
                  [](DesktopSettings& s) { s.effectsVolume = 30; }},
-        GoodCase{"--playback-speed 4", {"--playback", "a.orvrec", "--playback-speed", "4"}, "", {},
+        GoodCase{"--playback-speed 4",
+                 {"--playback", "a.orvrec", "--playback-speed", "4"},
+                 "",
+                 {},
                  [](DesktopSettings& s) {
                      s.playbackPath = "a.orvrec";
                      s.playbackSpeed = 4;
                  }},
         GoodCase{"playback-speed at both ends, the file's under the command line's",
-                 {"--playback-speed=0.25", "--playback=a.orvrec"}, "playback-speed = 16", {},
+                 {"--playback-speed=0.25", "--playback=a.orvrec"},
+                 "playback-speed = 16",
+                 {},
                  [](DesktopSettings& s) {
                      s.playbackPath = "a.orvrec";
                      s.playbackSpeed = 0.25;
                  }},
-        GoodCase{"the file's playback-speed waits for a playback", {}, "playback-speed = 2", {},
+        GoodCase{"the file's playback-speed waits for a playback",
+                 {},
+                 "playback-speed = 2",
+                 {},
                  [](DesktopSettings& s) { s.playbackSpeed = 2; }},
-        GoodCase{"keys for the buttons from the file, by SDL's names in any case", {}, "fire-key = Left Ctrl\n"
-                 "napalm-key = left alt", {},
+        GoodCase{"keys for the buttons from the file, by SDL's names in any case",
+                 {},
+                 "fire-key = Left Ctrl\n"
+                 "napalm-key = left alt",
+                 {},
                  [](DesktopSettings& s) {
                      s.fireKey = SDLK_LCTRL;
                      s.napalmKey = SDLK_LALT;
                  }},
-        GoodCase{"Space fires once the bomb has a key of its own", {"--bomb-key", "B", "--fire-key=Space"},
-                 "fire-key = F", {},
+        GoodCase{"Space fires once the bomb has a key of its own",
+                 {"--bomb-key", "B", "--fire-key=Space"},
+                 "fire-key = F",
+                 {},
                  [](DesktopSettings& s) {
                      s.fireKey = SDLK_SPACE;
                      s.bombKey = SDLK_b;
                  }},
-        GoodCase{"the last of two opposite switches wins", {"--windowed", "--fullscreen", "--display=3"}, "", {},
+        GoodCase{"the last of two opposite switches wins",
+                 {"--windowed", "--fullscreen", "--display=3"},
+                 "",
+                 {},
                  [](DesktopSettings& s) { s.display = 3; }},
         GoodCase{"every key of the file, with comments, blanks and CRLF",
                  {},
@@ -174,38 +197,71 @@ INSTANTIATE_TEST_SUITE_P(
                      s.display = 1;
                      s.mouseSpeed = 2;
                  }},
-        GoodCase{"a file that begins with a byte-order mark", {}, "\xEF\xBB\xBFwindowed = yes", {},
+        GoodCase{"a file that begins with a byte-order mark",
+                 {},
+                 "\xEF\xBB\xBFwindowed = yes",
+                 {},
                  [](DesktopSettings& s) { s.windowed = true; }},
-        GoodCase{"fullscreen = no in the file", {}, "fullscreen = no", {},
-                 [](DesktopSettings& s) { s.windowed = true; }},
+        GoodCase{
+            "fullscreen = no in the file", {}, "fullscreen = no", {}, [](DesktopSettings& s) { s.windowed = true; }},
         GoodCase{"the command line over the file, key by key",
                  {"--display", "0"},
                  "display = 4\nmouse-speed = 3",
                  {},
                  [](DesktopSettings& s) { s.mouseSpeed = 3; }},
-        GoodCase{"ORVANE_WINDOWED=1", {}, "", {{"ORVANE_WINDOWED", "1"}},
+        GoodCase{
+            "ORVANE_WINDOWED=1", {}, "", {{"ORVANE_WINDOWED", "1"}}, [](DesktopSettings& s) { s.windowed = true; }},
+        GoodCase{"ORVANE_WINDOWED=1 over the file",
+                 {},
+                 "windowed = no",
+                 {{"ORVANE_WINDOWED", "1"}},
                  [](DesktopSettings& s) { s.windowed = true; }},
-        GoodCase{"ORVANE_WINDOWED=1 over the file", {}, "windowed = no", {{"ORVANE_WINDOWED", "1"}},
-                 [](DesktopSettings& s) { s.windowed = true; }},
-        GoodCase{"ORVANE_WINDOWED=0 over the file", {}, "windowed = yes", {{"ORVANE_WINDOWED", "0"}},
+        GoodCase{"ORVANE_WINDOWED=0 over the file",
+                 {},
+                 "windowed = yes",
+                 {{"ORVANE_WINDOWED", "0"}},
                  [](DesktopSettings&) {}},
-        GoodCase{"ORVANE_WINDOWED=no over the file, in the file's words", {}, "windowed = yes",
-                 {{"ORVANE_WINDOWED", "no"}}, [](DesktopSettings&) {}},
-        GoodCase{"ORVANE_WINDOWED=yes", {}, "", {{"ORVANE_WINDOWED", "yes"}},
-                 [](DesktopSettings& s) { s.windowed = true; }},
-        GoodCase{"an empty ORVANE_WINDOWED counts as unset", {}, "windowed = yes", {{"ORVANE_WINDOWED", ""}},
-                 [](DesktopSettings& s) { s.windowed = true; }},
-        GoodCase{"--fullscreen over ORVANE_WINDOWED", {"--fullscreen"}, "", {{"ORVANE_WINDOWED", "1"}},
+        GoodCase{"ORVANE_WINDOWED=no over the file, in the file's words",
+                 {},
+                 "windowed = yes",
+                 {{"ORVANE_WINDOWED", "no"}},
                  [](DesktopSettings&) {}},
-        GoodCase{"ORVANE_PRESENT=framebuffer", {}, "", {{"ORVANE_PRESENT", "framebuffer"}},
+        GoodCase{
+            "ORVANE_WINDOWED=yes", {}, "", {{"ORVANE_WINDOWED", "yes"}}, [](DesktopSettings& s) { s.windowed = true; }},
+        GoodCase{"an empty ORVANE_WINDOWED counts as unset",
+                 {},
+                 "windowed = yes",
+                 {{"ORVANE_WINDOWED", ""}},
+                 [](DesktopSettings& s) { s.windowed = true; }},
+        GoodCase{"--fullscreen over ORVANE_WINDOWED",
+                 {"--fullscreen"},
+                 "",
+                 {{"ORVANE_WINDOWED", "1"}},
+                 [](DesktopSettings&) {}},
+        GoodCase{"ORVANE_PRESENT=framebuffer",
+                 {},
+                 "",
+                 {{"ORVANE_PRESENT", "framebuffer"}},
                  [](DesktopSettings& s) { s.presentPath = PresentPath::Framebuffer; }},
-        GoodCase{"ORVANE_PRESENT=software", {}, "", {{"ORVANE_PRESENT", "software"}},
+        GoodCase{"ORVANE_PRESENT=software",
+                 {},
+                 "",
+                 {{"ORVANE_PRESENT", "software"}},
                  [](DesktopSettings& s) { s.presentPath = PresentPath::SdlSoftware; }},
-        GoodCase{"ORVANE_REFRESH_HZ=144", {}, "", {{"ORVANE_REFRESH_HZ", "144"}},
+        GoodCase{"ORVANE_REFRESH_HZ=144",
+                 {},
+                 "",
+                 {{"ORVANE_REFRESH_HZ", "144"}},
                  [](DesktopSettings& s) { s.refreshHz = 144; }},
-        GoodCase{"SDL_SOUNDFONTS with two fonts", {}, "", {{"SDL_SOUNDFONTS", "/a.sf2:/b.sf2"}},
+        GoodCase{"SDL_SOUNDFONTS with two fonts",
+                 {},
+                 "",
+                 {{"SDL_SOUNDFONTS", "/a.sf2:/b.sf2"}},
                  [](DesktopSettings& s) { s.soundFonts = "/a.sf2:/b.sf2"; }},
-        GoodCase{"the session's files", {"--record", "r.orvrec", "--trace", "t.jsonl", "--force"}, "", {},
+        GoodCase{"the session's files",
+                 {"--record", "r.orvrec", "--trace", "t.jsonl", "--force"},
+                 "",
+                 {},
                  [](DesktopSettings& s) {
                      s.recordPath = "r.orvrec";
                      s.tracePath = "t.jsonl";
@@ -230,51 +286,46 @@ TEST_P(RefusedCommandLine, IsOneLineThatNamesTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachBadInput, RefusedCommandLine,
-    ::testing::Values(RefusedCase{{"--bogus"}, "unknown option '--bogus'"},
-                      RefusedCase{{"--windowed", "--help", "--frobnicate=3"}, "--frobnicate"},
-                      RefusedCase{{"-x"}, "'-x'"}, RefusedCase{{"level2"}, "'level2'"},
-                      RefusedCase{{"--scale", "huge"}, "fit, integer or stretch"},
-                      RefusedCase{{"--scale="}, "bad value '' for --scale"},
-                      RefusedCase{{"--filter", "cubic"}, "linear or nearest"},
-                      RefusedCase{{"--display", "-1"}, "for --display"},
-                      RefusedCase{{"--display", "one"}, "for --display"},
-                      RefusedCase{{"--display", "99999999999"}, "for --display"},
-                      RefusedCase{{"--mouse-speed", "0"}, "for --mouse-speed"},
-                      RefusedCase{{"--mouse-speed", "-1"}, "for --mouse-speed"},
-                      RefusedCase{{"--mouse-speed", "nan"}, "for --mouse-speed"},
-                      RefusedCase{{"--mouse-speed", "1,5"}, "for --mouse-speed"},
-                      RefusedCase{{"--mouse-speed", "1e9"}, "for --mouse-speed"},
-                      // Too slow for the ship to move at all.
-                      RefusedCase{{"--mouse-speed", "1e-320"}, "from 0.01 to 100"},
-                      RefusedCase{{"--mouse-speed", "0.0099"}, "from 0.01 to 100"},
-                      RefusedCase{{"--mouse-speed"}, "needs a value"},
-                      RefusedCase{{"--music-volume", "101"}, "for --music-volume: expected a volume from 0"},
-                      RefusedCase{{"--music-volume", "-1"}, "for --music-volume"},
-                      RefusedCase{{"--effects-volume", "50%"}, "for --effects-volume"},
-                      RefusedCase{{"--effects-volume", "0.5"}, "for --effects-volume"},
-                      RefusedCase{{"--effects-volume"}, "needs a value"},
-                      RefusedCase{{"--playback-speed", "0.2"}, "for --playback-speed: expected a number from 0.25"},
-                      RefusedCase{{"--playback-speed", "17"}, "for --playback-speed"},
-                      RefusedCase{{"--playback-speed", "fast"}, "for --playback-speed"},
-                      RefusedCase{{"--windowed=yes"}, "takes no value"},
-                      RefusedCase{{"--help=x"}, "option '--help' takes no value"},
-                      RefusedCase{{"--version=2"}, "option '--version' takes no value"},
-                      RefusedCase{{"--playback-speed", "2"}, "'--playback-speed' goes with --playback FILE"},
-                      RefusedCase{{"--fire-key", "Spcae"}, "for --fire-key: expected a key's name"},
-                      RefusedCase{{"--napalm-key="}, "for --napalm-key"},
-                      // The game's own keys and the desktop's.
-                      RefusedCase{{"--fire-key", "Escape"}, "Escape is already the game's or the desktop's"},
-                      RefusedCase{{"--bomb-key", "3"}, "for --bomb-key: 3 is already"},
-                      RefusedCase{{"--napalm-key", "m"}, "M is already"},
-                      RefusedCase{{"--fire-key", "F11"}, "F11 is already"},
-                      RefusedCase{{"--fire-key", "Keypad +"}, "Keypad + is already"},
-                      RefusedCase{{"--fire-key", "Return"}, "Return is already"},
-                      // One key can't stand for two.
-                      RefusedCase{{"--fire-key", "Space"}, "fire-key and bomb-key are both 'Space'"},
-                      RefusedCase{{"--fire-key", "X", "--napalm-key=x"}, "fire-key and napalm-key are both 'X'"},
-                      // What was typed is quoted short and without control bytes, on one line.
-                      RefusedCase{{"--bo\ngus\x1b[2J"}, "'--bo\\x0Agus\\x1B[2J'"},
-                      RefusedCase{{std::string(300, 'x')}, "'" + std::string(80, 'x') + "...'"}));
+    ::testing::Values(
+        RefusedCase{{"--bogus"}, "unknown option '--bogus'"},
+        RefusedCase{{"--windowed", "--help", "--frobnicate=3"}, "--frobnicate"}, RefusedCase{{"-x"}, "'-x'"},
+        RefusedCase{{"level2"}, "'level2'"}, RefusedCase{{"--scale", "huge"}, "fit, integer or stretch"},
+        RefusedCase{{"--scale="}, "bad value '' for --scale"}, RefusedCase{{"--filter", "cubic"}, "linear or nearest"},
+        RefusedCase{{"--display", "-1"}, "for --display"}, RefusedCase{{"--display", "one"}, "for --display"},
+        RefusedCase{{"--display", "99999999999"}, "for --display"},
+        RefusedCase{{"--mouse-speed", "0"}, "for --mouse-speed"},
+        RefusedCase{{"--mouse-speed", "-1"}, "for --mouse-speed"},
+        RefusedCase{{"--mouse-speed", "nan"}, "for --mouse-speed"},
+        RefusedCase{{"--mouse-speed", "1,5"}, "for --mouse-speed"},
+        RefusedCase{{"--mouse-speed", "1e9"}, "for --mouse-speed"},
+        // Too slow for the ship to move at all.
+        RefusedCase{{"--mouse-speed", "1e-320"}, "from 0.01 to 100"},
+        RefusedCase{{"--mouse-speed", "0.0099"}, "from 0.01 to 100"}, RefusedCase{{"--mouse-speed"}, "needs a value"},
+        RefusedCase{{"--music-volume", "101"}, "for --music-volume: expected a volume from 0"},
+        RefusedCase{{"--music-volume", "-1"}, "for --music-volume"},
+        RefusedCase{{"--effects-volume", "50%"}, "for --effects-volume"},
+        RefusedCase{{"--effects-volume", "0.5"}, "for --effects-volume"},
+        RefusedCase{{"--effects-volume"}, "needs a value"},
+        RefusedCase{{"--playback-speed", "0.2"}, "for --playback-speed: expected a number from 0.25"},
+        RefusedCase{{"--playback-speed", "17"}, "for --playback-speed"},
+        RefusedCase{{"--playback-speed", "fast"}, "for --playback-speed"},
+        RefusedCase{{"--windowed=yes"}, "takes no value"}, RefusedCase{{"--help=x"}, "option '--help' takes no value"},
+        RefusedCase{{"--version=2"}, "option '--version' takes no value"},
+        RefusedCase{{"--playback-speed", "2"}, "'--playback-speed' goes with --playback FILE"},
+        RefusedCase{{"--fire-key", "Spcae"}, "for --fire-key: expected a key's name"},
+        RefusedCase{{"--napalm-key="}, "for --napalm-key"},
+        // The game's own keys and the desktop's.
+        RefusedCase{{"--fire-key", "Escape"}, "Escape is already the game's or the desktop's"},
+        RefusedCase{{"--bomb-key", "3"}, "for --bomb-key: 3 is already"},
+        RefusedCase{{"--napalm-key", "m"}, "M is already"}, RefusedCase{{"--fire-key", "F11"}, "F11 is already"},
+        RefusedCase{{"--fire-key", "Keypad +"}, "Keypad + is already"},
+        RefusedCase{{"--fire-key", "Return"}, "Return is already"},
+        // One key can't stand for two.
+        RefusedCase{{"--fire-key", "Space"}, "fire-key and bomb-key are both 'Space'"},
+        RefusedCase{{"--fire-key", "X", "--napalm-key=x"}, "fire-key and napalm-key are both 'X'"},
+        // What was typed is quoted short and without control bytes, on one line.
+        RefusedCase{{"--bo\ngus\x1b[2J"}, "'--bo\\x0Agus\\x1B[2J'"},
+        RefusedCase{{std::string(300, 'x')}, "'" + std::string(80, 'x') + "...'"}));
 
 struct BadLineCase {
     std::string text;
@@ -323,8 +374,8 @@ TEST(SettingsFileRead, AFileOfNonsenseGetsTwentyWarningsAndACount) {
     ASSERT_EQ(options.warnings.size(), 21u);
     EXPECT_EQ(options.warnings[19].find(std::string(kPath) + ":21: "), 0u) << options.warnings[19];
     const size_t lines = nonsense.size() / 3;
-    EXPECT_EQ(options.warnings[20], std::string(kPath) + ": " + std::to_string(lines - 20) +
-                                        " more lines are passed over");
+    EXPECT_EQ(options.warnings[20],
+              std::string(kPath) + ": " + std::to_string(lines - 20) + " more lines are passed over");
     // The good lines still count, however many bad ones come between.
     EXPECT_EQ(options.settings.display, 2);
 }
@@ -390,8 +441,7 @@ TEST(SettingsFileRead, FromDisk) {
 
     // Far larger than any settings file: refused without being read.
     fs::resize_file(directory / "orvane.conf", 1 << 30);
-    EXPECT_EQ(sdl_host::LoadSettingsFile((directory / "orvane.conf").string()).state,
-              SettingsFile::State::Unreadable);
+    EXPECT_EQ(sdl_host::LoadSettingsFile((directory / "orvane.conf").string()).state, SettingsFile::State::Unreadable);
     fs::remove_all(directory);
 }
 
@@ -475,10 +525,10 @@ TEST(SessionOptions, NameTheirFilesForOneRunOnly) {
     ASSERT_EQ(twice.action, StartOptions::Action::Play) << twice.text;
     EXPECT_EQ(twice.settings.recordPath, "b.orvrec");
     EXPECT_EQ(twice.settings.display, 3);
-    EXPECT_EQ(twice.warnings, (std::vector<std::string>{
-                                  "option '--record' is given more than once; the last, 'b.orvrec', is used",
-                                  "option '--windowed' is given more than once",
-                                  "option '--display' is given more than once; the last, '3', is used"}));
+    EXPECT_EQ(twice.warnings,
+              (std::vector<std::string>{"option '--record' is given more than once; the last, 'b.orvrec', is used",
+                                        "option '--windowed' is given more than once",
+                                        "option '--display' is given more than once; the last, '3', is used"}));
 
     // A file that recorded every game would replace its recording each time.
     StartOptions fromFile = Read({}, FileWith("record = every.orvrec\n"));
@@ -573,8 +623,7 @@ TEST_F(SettingsKeptOnDisk, WhatCantBeWrittenIsNamedAndLeftAsItWas) {
         std::string path;
         const char* named;
     } cases[] = {
-        {(dir_ / "a-file" / "orvane" / "orvane.conf").string(),
-         "the settings file's folder can't be made: "},
+        {(dir_ / "a-file" / "orvane" / "orvane.conf").string(), "the settings file's folder can't be made: "},
         {(dir_ / "a-folder.conf").string(), "could not be read at the start"},
         {(dir_ / "huge.conf").string(), "could not be read at the start"},
         {(dir_ / "dangling.conf").string(), "leads nowhere"},

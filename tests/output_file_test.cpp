@@ -29,7 +29,6 @@ std::string TextOf(const fs::path& path) {
 
 class OutputsTest : public TestFolderFixture {
 protected:
-
     std::string Made(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
         return (dir_ / name).string();

@@ -1,12 +1,11 @@
 // The readers of scripts and recordings: text streamed through a small
 // buffer whatever its size, damage found where it is, and every name and
 // field quoted so that it can neither drive a terminal nor flood it.
+#include <dinput.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <dinput.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,9 +46,13 @@ TEST(Quoting, ControlBytesAreEscapedAndLongTextIsCutAtAWholeCharacter) {
         {std::string("5\0", 2), "'5\\0'"},
         // UTF-8 reads as it is; its C1 controls, which terminals obey, do not.
         {"caf\xC3\xA9", "'caf\xC3\xA9'"},
-        {"\xC2\x9B" "2J", "'\\xC2\\x9B2J'"},
+        {"\xC2\x9B"
+         "2J",
+         "'\\xC2\\x9B2J'"},
         // Bytes that are not UTF-8: a lone CSI, a cut sequence, a surrogate, an overlong form.
-        {"\x9B" "2J", "'\\x9B2J'"},
+        {"\x9B"
+         "2J",
+         "'\\x9B2J'"},
         {"\xC3", "'\\xC3'"},
         {"\xED\xA0\x80", "'\\xED\\xA0\\x80'"},
         {"\xC0\xAF", "'\\xC0\\xAF'"},

@@ -8,14 +8,14 @@
 #include <tuple>
 #include <vector>
 
+#include "app/game.h"
+#include "app/globals.h"
 #include "bmp_writer.h"
 #include "ddraw.h"
 #include "display/display.h"
 #include "display/draw.h"
 #include "game_fixture.h"
 #include "headless.h"
-#include "app/game.h"
-#include "app/globals.h"
 #include "world/enemy.h"
 #include "world/item.h"
 #include "world/ship.h"
@@ -82,19 +82,37 @@ TEST_F(RecordsTest, ShipTakesTheStillSpritesSizeAndBoxesByTheMargin) {
     EXPECT_EQ(ship.colorKey.dwColorSpaceHighValue, 0u);
 
     ExpectBoxes({
-        {"margin 5", [&] { ship.Draw(100, 200, 0, g_backBuffer, 5); return ship.GetBox(); }, {95, 195, 145, 225}},
+        {"margin 5",
+         [&] {
+             ship.Draw(100, 200, 0, g_backBuffer, 5);
+             return ship.GetBox();
+         },
+         {95, 195, 145, 225}},
         {"the moving frame boxes alike",
-         [&] { ship.Draw(100, 200, 1, g_backBuffer, 5); return ship.GetBox(); }, {95, 195, 145, 225}},
-        {"a wrap keeps the drawn box", [&] { ship.SetPosition(800, 200); return ship.GetBox(); }, {95, 195, 145, 225}},
-        {"the next draw replaces it", [&] { ship.Draw(10, 20, 0, g_backBuffer, 0); return ship.GetBox(); },
+         [&] {
+             ship.Draw(100, 200, 1, g_backBuffer, 5);
+             return ship.GetBox();
+         },
+         {95, 195, 145, 225}},
+        {"a wrap keeps the drawn box",
+         [&] {
+             ship.SetPosition(800, 200);
+             return ship.GetBox();
+         },
+         {95, 195, 145, 225}},
+        {"the next draw replaces it",
+         [&] {
+             ship.Draw(10, 20, 0, g_backBuffer, 0);
+             return ship.GetBox();
+         },
          {10, 20, 50, 40}},
     });
 
     struct CenterCase {
         int width, height, x, y, margin, centerX, centerY;
     };
-    const CenterCase centers[] = {{40, 20, 100, 200, 5, 115, 205}, {41, 20, 100, 200, 0, 120, 210},
-                                  {40, 21, 100, 200, 0, 120, 210}};
+    const CenterCase centers[] = {
+        {40, 20, 100, 200, 5, 115, 205}, {41, 20, 100, 200, 0, 120, 210}, {40, 21, 100, 200, 0, 120, 210}};
     for (const CenterCase& c : centers) {
         ship.width = c.width;
         ship.height = c.height;
@@ -127,16 +145,42 @@ TEST_F(RecordsTest, EnemyBoxesFollowTheSlowSpriteAndTheLastPlacing) {
     EXPECT_EQ(enemy.width, 60);
     EXPECT_EQ(enemy.height, 30);
     ExpectBoxes({
-        {"placed above the top", [&] { enemy.SetPosition(100, -50); return enemy.GetBox(); }, {100, -50, 160, -20}},
-        {"explosion with margin 30", [&] { enemy.Draw(100, 200, 2, g_backBuffer, 30); return enemy.GetBox(); },
+        {"placed above the top",
+         [&] {
+             enemy.SetPosition(100, -50);
+             return enemy.GetBox();
+         },
+         {100, -50, 160, -20}},
+        {"explosion with margin 30",
+         [&] {
+             enemy.Draw(100, 200, 2, g_backBuffer, 30);
+             return enemy.GetBox();
+         },
          {70, 170, 190, 260}},
-        {"slow frame, margin 30", [&] { enemy.Draw(100, 200, 0, g_backBuffer, 30); return enemy.GetBox(); },
+        {"slow frame, margin 30",
+         [&] {
+             enemy.Draw(100, 200, 0, g_backBuffer, 30);
+             return enemy.GetBox();
+         },
          {70, 170, 190, 260}},
-        {"fast frame, margin 30", [&] { enemy.Draw(100, 200, 1, g_backBuffer, 30); return enemy.GetBox(); },
+        {"fast frame, margin 30",
+         [&] {
+             enemy.Draw(100, 200, 1, g_backBuffer, 30);
+             return enemy.GetBox();
+         },
          {70, 170, 190, 260}},
-        {"placing after a draw drops the margin", [&] { enemy.SetPosition(300, 400); return enemy.GetBox(); },
+        {"placing after a draw drops the margin",
+         [&] {
+             enemy.SetPosition(300, 400);
+             return enemy.GetBox();
+         },
          {300, 400, 360, 430}},
-        {"a falling saucer", [&] { enemy.Draw(5, 6, 1, g_backBuffer, 0); return enemy.GetBox(); }, {5, 6, 65, 36}},
+        {"a falling saucer",
+         [&] {
+             enemy.Draw(5, 6, 1, g_backBuffer, 0);
+             return enemy.GetBox();
+         },
+         {5, 6, 65, 36}},
     });
     EXPECT_EQ(enemy.X(), 5);
     EXPECT_EQ(enemy.Y(), 6);
@@ -159,10 +203,29 @@ TEST_F(RecordsTest, ShotBoxesReachTwentyPixelsPastTheDot) {
     Shot shot;
     ExpectBoxes({
         {"never placed", [&] { return neverPlaced.GetBox(); }, {0, 0, 0, 0}},
-        {"parked", [&] { shot.SetPosition(-200, -70); return shot.GetBox(); }, {-200, -70, -180, -50}},
-        {"placed", [&] { shot.SetPosition(10, 10); return shot.GetBox(); }, {10, 10, 30, 30}},
-        {"drawn with radius 0", [&] { shot.Draw(10, 10, g_backBuffer, 0); return shot.GetBox(); }, {10, 10, 30, 30}},
-        {"drawn with radius 3", [&] { shot.Draw(100, 50, g_backBuffer, 3); return shot.GetBox(); },
+        {"parked",
+         [&] {
+             shot.SetPosition(-200, -70);
+             return shot.GetBox();
+         },
+         {-200, -70, -180, -50}},
+        {"placed",
+         [&] {
+             shot.SetPosition(10, 10);
+             return shot.GetBox();
+         },
+         {10, 10, 30, 30}},
+        {"drawn with radius 0",
+         [&] {
+             shot.Draw(10, 10, g_backBuffer, 0);
+             return shot.GetBox();
+         },
+         {10, 10, 30, 30}},
+        {"drawn with radius 3",
+         [&] {
+             shot.Draw(100, 50, g_backBuffer, 3);
+             return shot.GetBox();
+         },
          {97, 47, 123, 73}},
     });
     EXPECT_EQ(shot.X(), 100);
@@ -203,11 +266,29 @@ TEST_F(RecordsTest, ItemBoxesAndTheStretchedDraw) {
     powerUp.LoadSprite(kItemSuperBomb);
     napalm.LoadSprite(kItemNapalm);
     ExpectBoxes({
-        {"napalm parked", [&] { napalm.SetPosition(-200, -70); return napalm.GetBox(); }, {-200, -70, -168, -46}},
-        {"placed", [&] { powerUp.SetPosition(300, 200); return powerUp.GetBox(); }, {300, 200, 332, 232}},
-        {"drawn there, margin 0", [&] { powerUp.Draw(300, 200, g_backBuffer, 0); return powerUp.GetBox(); },
+        {"napalm parked",
+         [&] {
+             napalm.SetPosition(-200, -70);
+             return napalm.GetBox();
+         },
+         {-200, -70, -168, -46}},
+        {"placed",
+         [&] {
+             powerUp.SetPosition(300, 200);
+             return powerUp.GetBox();
+         },
          {300, 200, 332, 232}},
-        {"drawn with margin 30", [&] { powerUp.Draw(300, 200, g_backBuffer, 30); return powerUp.GetBox(); },
+        {"drawn there, margin 0",
+         [&] {
+             powerUp.Draw(300, 200, g_backBuffer, 0);
+             return powerUp.GetBox();
+         },
+         {300, 200, 332, 232}},
+        {"drawn with margin 30",
+         [&] {
+             powerUp.Draw(300, 200, g_backBuffer, 30);
+             return powerUp.GetBox();
+         },
          {270, 170, 362, 262}},
     });
     // The sprite covers the whole enlarged box and nothing beyond it.
@@ -281,18 +362,20 @@ TEST_F(GameTest, WithNoDataAnywhereOneLineNamesThePlacesSearched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sprites, MissingSpriteTest,
-    ::testing::Values(
-        MissingSprite{"shipstill.bmp", [] { return g_ship->GetBox(); },
-                      [] { return g_ship->sprites[0] == nullptr && g_ship->sprites[1] != nullptr; }},
-        MissingSprite{"ufo.bmp", [] { return g_enemies[0].GetBox(); },
-                      [] {
-                          for (int i = 0; i < kEnemyTotal; ++i)
-                              if (g_enemies[i].sprites[0] != nullptr || g_enemies[i].sprites[2] == nullptr) return false;
-                          return true;
-                      }},
-        MissingSprite{"napalm.bmp", [] { return g_napalm->GetBox(); }, [] { return g_napalm->sprite == nullptr; }},
-        MissingSprite{"rapidfirepowerup.bmp", [] { return g_items[2].GetBox(); },
-                      [] { return g_items[2].sprite == nullptr && g_items[1].sprite != nullptr; }}),
+    ::testing::Values(MissingSprite{"shipstill.bmp", [] { return g_ship->GetBox(); },
+                                    [] { return g_ship->sprites[0] == nullptr && g_ship->sprites[1] != nullptr; }},
+                      MissingSprite{"ufo.bmp", [] { return g_enemies[0].GetBox(); },
+                                    [] {
+                                        for (int i = 0; i < kEnemyTotal; ++i)
+                                            if (g_enemies[i].sprites[0] != nullptr ||
+                                                g_enemies[i].sprites[2] == nullptr)
+                                                return false;
+                                        return true;
+                                    }},
+                      MissingSprite{"napalm.bmp", [] { return g_napalm->GetBox(); },
+                                    [] { return g_napalm->sprite == nullptr; }},
+                      MissingSprite{"rapidfirepowerup.bmp", [] { return g_items[2].GetBox(); },
+                                    [] { return g_items[2].sprite == nullptr && g_items[1].sprite != nullptr; }}),
     [](const ::testing::TestParamInfo<MissingSprite>& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));

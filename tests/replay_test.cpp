@@ -133,9 +133,9 @@ TEST_F(ReplayTest, EveryKindOfLineDrivesItsFrame) {
     EXPECT_EQ(Number(trace[0], "clock"), 1000);
 
     const std::vector<std::string> frameKeys = {
-        "frame",     "clock",      "frameTime", "score",       "enemyCount", "ship",    "enemies",
-        "shots",     "napalm",     "items",     "shotsLive",   "napalmLive", "itemKind", "itemLive",
-        "itemElapsed", "hasBomb",  "tripleShot", "rapidFire",  "sounds",     "songs",   "frameHash"};
+        "frame",       "clock",   "frameTime",  "score",     "enemyCount", "ship",     "enemies",
+        "shots",       "napalm",  "items",      "shotsLive", "napalmLive", "itemKind", "itemLive",
+        "itemElapsed", "hasBomb", "tripleShot", "rapidFire", "sounds",     "songs",    "frameHash"};
     uint32_t clock = 1000 + kTitleMs;
     for (int frame = 1; frame <= 6; ++frame) {
         const std::string& line = trace[size_t(frame)];
@@ -168,26 +168,19 @@ TEST_F(ReplayTest, BadLinesAreRejectedWithTheirLineNumber) {
         const char* line;
         const char* complaint;
     } cases[] = {
-        {"16 0 0 -", "expected 5 fields"},
-        {"16 0 0 - - -", "found 6"},
-        {"-1 0 0 - -", "ms must be"},
-        {"1.5 0 0 - -", "ms must be"},
-        {"4294967296 0 0 - -", "ms must be"},
-        {"16 x 0 - -", "dx must be"},
-        {"16 0 2147483648 - -", "dy must be"},
-        {"16 0 0 LM -", "buttons must be"},
-        {"16 0 0 LL -", "given twice"},
-        {"16 0 0 - ENTER", "unknown key 'ENTER'"},
-        {"16 0 0 - 7", "unknown key '7'"},
-        {"16 0 0 - 0x100", "unknown key '0x100'"},
-        {"16 0 0 - SPACE,", "empty key name"},
-        {"16 0 0 - - 5 # one field too many before the comment", "found 6"},
+        {"16 0 0 -", "expected 5 fields"},     {"16 0 0 - - -", "found 6"},
+        {"-1 0 0 - -", "ms must be"},          {"1.5 0 0 - -", "ms must be"},
+        {"4294967296 0 0 - -", "ms must be"},  {"16 x 0 - -", "dx must be"},
+        {"16 0 2147483648 - -", "dy must be"}, {"16 0 0 LM -", "buttons must be"},
+        {"16 0 0 LL -", "given twice"},        {"16 0 0 - ENTER", "unknown key 'ENTER'"},
+        {"16 0 0 - 7", "unknown key '7'"},     {"16 0 0 - 0x100", "unknown key '0x100'"},
+        {"16 0 0 - SPACE,", "empty key name"}, {"16 0 0 - - 5 # one field too many before the comment", "found 6"},
     };
     fs::path trace = dir_ / "never.jsonl";
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.line);
-        fs::path script = WriteScript("bad.txt", std::string("# a valid start\n16 0 0 - -\n") + bad.line +
-                                                     "\n16 0 0 - -\n");
+        fs::path script =
+            WriteScript("bad.txt", std::string("# a valid start\n16 0 0 - -\n") + bad.line + "\n16 0 0 - -\n");
         RunResult run = Run("--script " + script.string() + " --trace " + trace.string());
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.output.find(script.string() + ":3: "), std::string::npos) << run.output;
@@ -274,7 +267,8 @@ TEST_F(ReplayTest, ABadFieldIsQuotedShortWithItsNulBytesShown) {
     RunResult run = Run("--script " + script.string());
     EXPECT_EQ(run.exitCode, 2);
     std::string quoted = "'x\\0y" + std::string(77, 'z') + "...'";
-    EXPECT_NE(run.output.find("dx must be a signed 32-bit whole number, not " + quoted), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("dx must be a signed 32-bit whole number, not " + quoted), std::string::npos)
+        << run.output;
     EXPECT_EQ(run.output.find(std::string(78, 'z')), std::string::npos) << run.output;
 }
 
@@ -618,9 +612,9 @@ TEST_F(RecordingTest, OutputsThatFillUpStopAtTheirLastWholeLineWhileTheRunGoesOn
     fs::remove(tape);
     fs::remove_all(dir_ / "shots");
     std::string command = "bash -c \"trap '' XFSZ; ulimit -f 8; exec " + std::string(ORVANE_REPLAY) + " --script " +
-                          script.string() + " --trace " + trace.string() + " --record " + tape.string() +
-                          " --shots " + (dir_ / "shots").string() + " --shot-every 600\" >" +
-                          (dir_ / "output.txt").string() + " 2>&1";
+                          script.string() + " --trace " + trace.string() + " --record " + tape.string() + " --shots " +
+                          (dir_ / "shots").string() + " --shot-every 600\" >" + (dir_ / "output.txt").string() +
+                          " 2>&1";
     int status = std::system(command.c_str());
     std::string output = ReadText(dir_ / "output.txt");
     // The run went to its end, its last frame's screenshot written, and says its outputs were cut short.

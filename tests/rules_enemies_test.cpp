@@ -34,13 +34,11 @@ TEST_F(EnemiesTest, ASaucerFallsByItsStepTruncatedAloneWithTheSpriteOfItsSpeed) 
         bool fast;
     };
     const Case cases[] = {
-        {50, 16, 100, 100, false},   // 0.8 pixels: no move
-        {399, 16, 100, 106, true},   // 6.384
-        {300, 16, 100, 104, true},   // exactly the float nearest 0.3 counts as fast
-        {299, 16, 100, 104, false},
-        {250, 3, 100, 100, false},   // 0.75
-        {250, 4, 100, 101, false},
-        {399, 16, -50, -44, true},   // truncating the sum instead would give -43
+        {50, 16, 100, 100, false},                              // 0.8 pixels: no move
+        {399, 16, 100, 106, true},                              // 6.384
+        {300, 16, 100, 104, true},                              // exactly the float nearest 0.3 counts as fast
+        {299, 16, 100, 104, false}, {250, 3, 100, 100, false},  // 0.75
+        {250, 4, 100, 101, false},  {399, 16, -50, -44, true},  // truncating the sum instead would give -43
         {0, 16, -50, -50, false},
     };
     for (const Case& c : cases) {
@@ -105,7 +103,7 @@ TEST_F(EnemiesTest, TheScoreAtTheFrameEndChoosesTheLevelByItsBoundaries) {
     struct Case {
         int score, count, level;
     };
-    const Case cases[] = {{-5000, 3, 0}, {8000, 3, 0},    {8001, 8, 1},    {30000, 8, 1},
+    const Case cases[] = {{-5000, 3, 0},  {8000, 3, 0},    {8001, 8, 1},   {30000, 8, 1},
                           {30001, 13, 2}, {100000, 13, 2}, {100001, 20, 3}};
     for (const Case& c : cases) {
         std::fill(std::begin(g_levelApplied), std::end(g_levelApplied), 0);
@@ -122,8 +120,8 @@ TEST_F(EnemiesTest, EachLevelIsAppliedOnlyTheFirstTimeTheScoreEndsAFrameInIt) {
         int score, count;
     };
     const std::vector<std::vector<Step>> journeys = {
-        {{9000, 8}, {2000, 8}},                           // back into level 0 keeps eight
-        {{40000, 13}, {9000, 8}, {40000, 8}},             // a first visit to a lower level lowers the count
+        {{9000, 8}, {2000, 8}},                // back into level 0 keeps eight
+        {{40000, 13}, {9000, 8}, {40000, 8}},  // a first visit to a lower level lowers the count
         {{200000, 20}, {0, 20}, {50000, 13}, {0, 13}},
     };
     for (const std::vector<Step>& journey : journeys) {

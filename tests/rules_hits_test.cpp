@@ -215,7 +215,8 @@ TEST_F(HitsTest, ASaucerFallingThroughTheShipRamsItInEveryFrameOfContact) {
     for (int frame = 1; frame <= 25; ++frame) {
         int before = g_score;
         ASSERT_EQ(RunFrame(), 0);
-        if (g_score == before - 3000) ramFrames.push_back(frame);
+        if (g_score == before - 3000)
+            ramFrames.push_back(frame);
         else
             EXPECT_EQ(g_score, before) << frame;
     }

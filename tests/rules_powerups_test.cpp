@@ -66,8 +66,7 @@ TEST_F(PowerUpsTest, AFallingPowerUpAdvancesTruncatedTowardZeroAndIsLostPastTheB
     const Case cases[] = {
         {-50, 16, -40, 1},  // -40.4: the step rounds up above the top
         {100, 16, 109, 1},  // 109.6: it rounds down on the screen
-        {-50, 1, -49, 1},   {-1, 1, 0, 1},     {0, 1, 0, 1},
-        {600, 0, 600, 1},   {601, 0, -70, 0},  // parked at (-200, -70)
+        {-50, 1, -49, 1},  {-1, 1, 0, 1}, {0, 1, 0, 1}, {600, 0, 600, 1}, {601, 0, -70, 0},  // parked at (-200, -70)
     };
     for (const Case& c : cases) {
         g_itemKind = 2;

@@ -80,7 +80,8 @@ TEST_F(WeaponsTest, AVolleyFliesByTheAdvancingRuleWithAndWithoutPowers) {
         headless::SetButtons(false, false);
         int drawn = c.tripleShot != 0 ? 3 : 1;
         for (int j = 0; j < 3; ++j) {
-            EXPECT_EQ(ShotAt(j), c.shots[j]) << "shot " << j << ", triple " << c.tripleShot << ", rapid " << c.rapidFire;
+            EXPECT_EQ(ShotAt(j), c.shots[j])
+                << "shot " << j << ", triple " << c.tripleShot << ", rapid " << c.rapidFire;
             if (j < drawn) {
                 EXPECT_EQ(ShownPixel(c.shots[j].x, c.shots[j].y), kWhite) << j;
                 RECT box = g_shots[j].GetBox();
@@ -121,8 +122,8 @@ TEST_F(WeaponsTest, AVolleyEndsWhenAShotLeavesTheScreen) {
         {540, 0, 1, {420, 524}, {420, 540}},
         {-10, 0, 0, {-200, -26}, {420, -10}},
         {700, 0, 0, {-200, 684}, {420, 700}},
-        {700, 1, 1, {420, 684}, {408, 684}},     // no bottom test with the extra guns
-        {-10, 1, 0, {-200, -26}, {408, -26}},    // only the first shot found above is parked
+        {700, 1, 1, {420, 684}, {408, 684}},   // no bottom test with the extra guns
+        {-10, 1, 0, {-200, -26}, {408, -26}},  // only the first shot found above is parked
     };
     for (const Case& c : cases) {
         g_shotsLive = 0;
@@ -144,10 +145,10 @@ TEST_F(WeaponsTest, TheNapalmIsParkedOnlyOnceItsTruncatedStepTakesItOffTheScreen
         int movedY, live, x;
     };
     const Case cases[] = {
-        {0, 3, 0, 1, 600},       // -0.9 truncates to 0
-        {0, 4, -1, 0, -200},     // -1.2 truncates to -1: parked
-        {10, 16, 5, 1, 600},     // 10 - 4.8
-        {700, 16, 695, 0, -200}, // launched below the bottom
+        {0, 3, 0, 1, 600},        // -0.9 truncates to 0
+        {0, 4, -1, 0, -200},      // -1.2 truncates to -1: parked
+        {10, 16, 5, 1, 600},      // 10 - 4.8
+        {700, 16, 695, 0, -200},  // launched below the bottom
     };
     for (const Case& c : cases) {
         g_napalmLive = 1;

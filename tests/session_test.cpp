@@ -25,8 +25,8 @@ namespace {
 
 using headless::SoundEvent;
 
-const std::string kSongFiles[] = {"sounds/heynow.mid",      "sounds/letsroll.mid",        "sounds/synthesizer.mid",
-                                  "sounds/triumph.mid",     "sounds/amazoniankiller.mid", "sounds/runawayherehecomes.mid"};
+const std::string kSongFiles[] = {"sounds/heynow.mid",  "sounds/letsroll.mid",        "sounds/synthesizer.mid",
+                                  "sounds/triumph.mid", "sounds/amazoniankiller.mid", "sounds/runawayherehecomes.mid"};
 
 // The songs the last frame started, each only after every song was stopped.
 std::vector<std::string> SongsRestarted() {
@@ -230,8 +230,8 @@ TEST_F(SessionTest, AScriptedGamePlaysEveryLevelAndPowerAndKeepsItsSequence) {
         pixels.AddPixels(headless::LastPresented());
     }
 
-    std::printf("session: score %d, saucers %d, rams %d, bombs %d, picked %d%d%d, wrapped %d\n", g_score,
-                highestCount, rams, bombs, picked[0], picked[1], picked[2], wrapped);
+    std::printf("session: score %d, saucers %d, rams %d, bombs %d, picked %d%d%d, wrapped %d\n", g_score, highestCount,
+                rams, bombs, picked[0], picked[1], picked[2], wrapped);
     EXPECT_EQ(highestCount, 20) << "every level is reached";
     EXPECT_TRUE(picked[0] && picked[1] && picked[2]) << "every power is picked up";
     EXPECT_GT(bombs, 0);

@@ -3,21 +3,20 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "test_files.h"
 #include "sdl_song_sequencer.h"
+#include "test_files.h"
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr int kBufferFrames = 1024;
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
-
 
 // A synthesizer set up as the desktop host sets up its own.
 struct Synth {

@@ -1,5 +1,7 @@
 // The title slides on the virtual clock: what each flip shows, for how long,
 // and that the slides are gone afterwards.
+#include "display/title.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include "ddraw.h"
 #include "display/display.h"
 #include "display/draw.h"
-#include "display/title.h"
 #include "game_fixture.h"
 #include "gdi_objects.h"
 #include "headless.h"

@@ -113,9 +113,9 @@ TEST(WorstFilesTest, TheGameWithEveryFileAtItsWorstStaysUnder300MB) {
                {"bitmaps/shipstill.bmp", "bitmaps/shipmove.bmp", "bitmaps/ufo.bmp", "bitmaps/ufo2.bmp",
                 "bitmaps/enemyexplode.bmp", "bitmaps/napalm.bmp", "bitmaps/bombpowerup.bmp",
                 "bitmaps/extragunpowerup.bmp", "bitmaps/rapidfirepowerup.bmp"});
-    WriteUnder(data, EncodeRawBmp(SolidRunLengthBmp(4096, 4096, 0x80C040)),
-               {"bitmaps/background.bmp", "bitmaps/background2.bmp", "bitmaps/background3.bmp",
-                "bitmaps/background4.bmp"});
+    WriteUnder(
+        data, EncodeRawBmp(SolidRunLengthBmp(4096, 4096, 0x80C040)),
+        {"bitmaps/background.bmp", "bitmaps/background2.bmp", "bitmaps/background3.bmp", "bitmaps/background4.bmp"});
     WriteUnder(data, EncodeRawBmp(SolidRunLengthBmp(256, 256, 0x4080FF)), {"icons/icon106.bmp", "icons/icon108.bmp"});
     WriteUnder(data, LargestSample(), {"sounds/explode.wav", "sounds/bombexplode.wav", "sounds/gotbomb.wav"});
     WriteUnder(data, LargestSong(),

@@ -58,5 +58,4 @@ __attribute__((visibility("hidden"))) int rand(void) {
     if (!g_generator.seeded) Seed(&g_generator, 1);
     return int(Step(&g_generator) >> 1);
 }
-
 }

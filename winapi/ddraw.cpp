@@ -87,8 +87,7 @@ HRESULT IDirectDraw7::SetCooperativeLevel(HWND hwnd, DWORD flags) {
 HRESULT IDirectDraw7::SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD, DWORD) {
     if (host::ShouldFail(InjectedFault::SetDisplayMode)) return DDERR_INVALIDMODE;
     if (!state_->exclusive) return DDERR_NOEXCLUSIVEMODE;
-    if (width != kModeWidth || height != kModeHeight || bitsPerPixel != kModeBits)
-        return DDERR_INVALIDMODE;
+    if (width != kModeWidth || height != kModeHeight || bitsPerPixel != kModeBits) return DDERR_INVALIDMODE;
     if (!state_->displayOpen) {
         std::string why;
         if (!host::OpenDisplay(int(width), int(height), &why)) {
@@ -114,14 +113,13 @@ HRESULT IDirectDraw7::CreateSurface(LPDDSURFACEDESC2 desc, IDirectDrawSurface7**
         bool flipChain = (caps & DDSCAPS_FLIP) && (caps & DDSCAPS_COMPLEX);
         bool oneBackBuffer = (desc->dwFlags & DDSD_BACKBUFFERCOUNT) && desc->dwBackBufferCount == 1;
         if (!flipChain || !oneBackBuffer) return DDERR_INVALIDPARAMS;
-        auto* primary = new IDirectDrawSurface7(state_, state_->modeWidth, state_->modeHeight,
-                                                caps | DDSCAPS_FRONTBUFFER);
+        auto* primary =
+            new IDirectDrawSurface7(state_, state_->modeWidth, state_->modeHeight, caps | DDSCAPS_FRONTBUFFER);
         *out = primary;
         return DD_OK;
     }
 
-    if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT))
-        return DDERR_INVALIDPARAMS;
+    if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT)) return DDERR_INVALIDPARAMS;
     int64_t width = desc->dwWidth, height = desc->dwHeight;
     if (width <= 0 || height <= 0 || width * height > kMaxSurfacePixels) return DDERR_INVALIDPARAMS;
     *out = new IDirectDrawSurface7(state_, int(width), int(height), caps | DDSCAPS_OFFSCREENPLAIN);
@@ -142,8 +140,7 @@ HRESULT IDirectDrawClipper::SetHWnd(DWORD, HWND hwnd) {
     return DD_OK;
 }
 
-IDirectDrawSurface7::IDirectDrawSurface7(std::shared_ptr<DeviceState> device, int width, int height,
-                                         DWORD caps)
+IDirectDrawSurface7::IDirectDrawSurface7(std::shared_ptr<DeviceState> device, int width, int height, DWORD caps)
     : device_(std::move(device)),
       width_(width),
       height_(height),
@@ -197,8 +194,8 @@ bool IDirectDrawSurface7::ClipTo(RECT& rect) const {
     return true;
 }
 
-HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, IDirectDrawSurface7* source, LPRECT sourceRect,
-                                 DWORD flags, LPDDBLTFX fx) {
+HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, IDirectDrawSurface7* source, LPRECT sourceRect, DWORD flags,
+                                 LPDDBLTFX fx) {
     if (!device_->alive) return DDERR_SURFACELOST;
     RECT dest = destRect ? *destRect : RECT{0, 0, width_, height_};
     if (IsEmpty(dest)) return DDERR_INVALIDRECT;
@@ -224,8 +221,7 @@ HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, IDirectDrawSurface7* source, L
     if (source == nullptr) return DDERR_INVALIDPARAMS;
     if (!source->device_->alive) return DDERR_SURFACELOST;
     RECT from = sourceRect ? *sourceRect : RECT{0, 0, source->width_, source->height_};
-    if (IsEmpty(from) || from.left < 0 || from.top < 0 || from.right > source->width_ ||
-        from.bottom > source->height_)
+    if (IsEmpty(from) || from.left < 0 || from.top < 0 || from.right > source->width_ || from.bottom > source->height_)
         return DDERR_INVALIDRECT;
     bool keyed = (flags & DDBLT_KEYSRC) != 0;
     if (keyed && !source->hasSourceKey_) return DDERR_INVALIDPARAMS;

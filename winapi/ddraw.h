@@ -121,8 +121,7 @@ typedef IDirectDrawClipper* LPDIRECTDRAWCLIPPER;
 
 class IDirectDrawSurface7 : public RefCounted {
 public:
-    HRESULT Blt(LPRECT destRect, IDirectDrawSurface7* source, LPRECT sourceRect, DWORD flags,
-                LPDDBLTFX fx);
+    HRESULT Blt(LPRECT destRect, IDirectDrawSurface7* source, LPRECT sourceRect, DWORD flags, LPDDBLTFX fx);
     HRESULT Flip(IDirectDrawSurface7* target, DWORD flags);
     HRESULT GetAttachedSurface(LPDDSCAPS2 caps, IDirectDrawSurface7** out);
     HRESULT SetClipper(IDirectDrawClipper* clipper);
@@ -144,8 +143,7 @@ public:
     std::shared_ptr<const std::vector<uint16_t>> SharePixels();
     void AdoptPixels(std::shared_ptr<const std::vector<uint16_t>> pixels);
 
-    IDirectDrawSurface7(std::shared_ptr<ddraw_detail::DeviceState> device, int width, int height,
-                        DWORD caps);
+    IDirectDrawSurface7(std::shared_ptr<ddraw_detail::DeviceState> device, int width, int height, DWORD caps);
     ~IDirectDrawSurface7() override;
 
 private:
@@ -156,7 +154,7 @@ private:
     int width_;
     int height_;
     DWORD caps_;
-    std::vector<uint16_t> pixels_;                      // empty while shared_ holds them
+    std::vector<uint16_t> pixels_;                         // empty while shared_ holds them
     std::shared_ptr<const std::vector<uint16_t>> shared_;  // never written in place
     bool hasSourceKey_ = false;
     uint16_t sourceKey_ = 0;
@@ -169,8 +167,7 @@ typedef IDirectDrawSurface7* LPDIRECTDRAWSURFACE7;
 class IDirectDraw7 : public RefCounted {
 public:
     HRESULT SetCooperativeLevel(HWND hwnd, DWORD flags);
-    HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate,
-                           DWORD flags);
+    HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitsPerPixel, DWORD refreshRate, DWORD flags);
     HRESULT CreateSurface(LPDDSURFACEDESC2 desc, IDirectDrawSurface7** out, void* outer);
     HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, void* outer);
 

@@ -38,8 +38,7 @@ uint16_t Blend565(uint16_t under, uint32_t r, uint32_t g, uint32_t b, uint32_t a
 
 namespace gdi {
 
-void DrawText(uint16_t* pixels, int width, int height, int x, int y, const char* text, int length,
-              COLORREF color) {
+void DrawText(uint16_t* pixels, int width, int height, int x, int y, const char* text, int length, COLORREF color) {
     if (length <= 0) return;
     std::string why;
     if (!font::OpenDefaultFont(&why)) {

@@ -24,8 +24,7 @@ const GUID GUID_SysKeyboard = {0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x
 const GUID GUID_SysMouse = {0x6F1D2B60, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 const GUID IID_IDirectInput8A = {0xBF798030, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
 
-HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* out,
-                                  void* outer) {
+HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* out, void* outer) {
     if (out == nullptr) return DIERR_INVALIDPARAM;
     *out = nullptr;
     if (instance == nullptr || outer != nullptr) return DIERR_INVALIDPARAM;
@@ -59,8 +58,7 @@ HRESULT IDirectInputDevice8A::SetDataFormat(LPCDIDATAFORMAT format) {
 HRESULT IDirectInputDevice8A::SetCooperativeLevel(HWND hwnd, DWORD flags) {
     bool exclusive = (flags & DISCL_EXCLUSIVE) != 0, nonExclusive = (flags & DISCL_NONEXCLUSIVE) != 0;
     bool foreground = (flags & DISCL_FOREGROUND) != 0, background = (flags & DISCL_BACKGROUND) != 0;
-    if (hwnd == nullptr || exclusive == nonExclusive || foreground == background)
-        return DIERR_INVALIDPARAM;
+    if (hwnd == nullptr || exclusive == nonExclusive || foreground == background) return DIERR_INVALIDPARAM;
     if (host::ShouldFail(InjectedFault::InputSetCooperativeLevel)) return Refuse("cannot share the devices", E_FAIL);
     foregroundOnly_ = foreground;
     return DI_OK;

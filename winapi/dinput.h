@@ -65,5 +65,4 @@ public:
 };
 typedef IDirectInput8A* LPDIRECTINPUT8A;
 
-HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* out,
-                                  void* outer);
+HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* out, void* outer);

@@ -49,9 +49,8 @@ SoundLibrary& Library() {
 // Only handles this library gave out count; anything else is treated as null.
 template <typename Record>
 bool IsKnown(const std::vector<std::unique_ptr<Record>>& records, const Record* handle) {
-    return handle != nullptr &&
-           std::any_of(records.begin(), records.end(),
-                       [handle](const std::unique_ptr<Record>& r) { return r.get() == handle; });
+    return handle != nullptr && std::any_of(records.begin(), records.end(),
+                                            [handle](const std::unique_ptr<Record>& r) { return r.get() == handle; });
 }
 
 template <typename Record>
@@ -63,8 +62,7 @@ int ClampToByte(int value) { return std::clamp(value, 0, 255); }
 
 using ReadFile = bool (*)(const std::string&, std::vector<uint8_t>*, std::string*);
 using CheckBytes = bool (*)(const std::vector<uint8_t>&, std::string*);
-using LoadBytes = host::SoundId (host::SoundOutput::*)(const std::string&, const std::vector<uint8_t>&,
-                                                        std::string*);
+using LoadBytes = host::SoundId (host::SoundOutput::*)(const std::string&, const std::vector<uint8_t>&, std::string*);
 
 // Resolves a game file name, reads and checks the file once, and hands the
 // checked bytes to one of the output's loaders. Returns 0 after reporting
@@ -186,8 +184,7 @@ signed char FMUSIC_FreeSong(FMUSIC_MODULE* song) {
     if (!IsKnown(library.songs, song)) return 0;
     if (IsLive(library.songs, song)) library.output->FreeSong(song->id);
     if (library.playingSong == song) library.playingSong = nullptr;
-    library.songs.erase(std::find_if(
-        library.songs.begin(), library.songs.end(),
-        [song](const std::unique_ptr<FMUSIC_MODULE>& r) { return r.get() == song; }));
+    library.songs.erase(std::find_if(library.songs.begin(), library.songs.end(),
+                                     [song](const std::unique_ptr<FMUSIC_MODULE>& r) { return r.get() == song; }));
     return 1;
 }

@@ -11,11 +11,9 @@ struct FMUSIC_MODULE;
 signed char FSOUND_Init(int mixRate, int maxSoftwareChannels, unsigned int flags);
 void FSOUND_Close();
 
-FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* name, unsigned int mode, int offset,
-                                  int length);
+FSOUND_SAMPLE* FSOUND_Sample_Load(int index, const char* name, unsigned int mode, int offset, int length);
 // -1 for any of frequency, volume (0-255), pan (0-255) or priority keeps that value.
-signed char FSOUND_Sample_SetDefaults(FSOUND_SAMPLE* sample, int frequency, int volume, int pan,
-                                      int priority);
+signed char FSOUND_Sample_SetDefaults(FSOUND_SAMPLE* sample, int frequency, int volume, int pan, int priority);
 // Returns the channel the sample started on, or -1.
 int FSOUND_PlaySound(int channel, FSOUND_SAMPLE* sample);
 

@@ -32,10 +32,10 @@ struct HBRUSH__ {
 };
 
 struct HDC__ {
-    HBITMAP selected = nullptr;                // memory device contexts
-    IDirectDrawSurface7* surface = nullptr;    // device contexts on a surface
+    HBITMAP selected = nullptr;              // memory device contexts
+    IDirectDrawSurface7* surface = nullptr;  // device contexts on a surface
     COLORREF textColor = 0x00000000;
-    int backgroundMode = 2;                     // OPAQUE, as on a fresh context
+    int backgroundMode = 2;  // OPAQUE, as on a fresh context
 };
 
 namespace gdi {
@@ -51,7 +51,6 @@ void DestroySurfaceDC(HDC dc);
 int LiveObjectCount();
 
 // Draws text in the default font onto RGB565 pixels; implemented with a glyph cache.
-void DrawText(uint16_t* pixels, int width, int height, int x, int y, const char* text, int length,
-              COLORREF color);
+void DrawText(uint16_t* pixels, int width, int height, int x, int y, const char* text, int length, COLORREF color);
 
 }  // namespace gdi

@@ -84,8 +84,7 @@ BOOL DeleteDC(HDC dc) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-    if (!gdi::IsDeviceContext(dc) || !gdi::IsBitmap(object) || dc->surface != nullptr)
-        return nullptr;
+    if (!gdi::IsDeviceContext(dc) || !gdi::IsBitmap(object) || dc->surface != nullptr) return nullptr;
     HBITMAP previous = dc->selected;
     dc->selected = static_cast<HBITMAP>(object);
     return previous;
@@ -115,8 +114,8 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID out) {
 
 HGDIOBJ GetStockObject(int which) { return which == BLACK_BRUSH ? &g_blackBrush : nullptr; }
 
-BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, HDC src, int srcX,
-                int srcY, int srcWidth, int srcHeight, DWORD rop) {
+BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, DWORD rop) {
     if (rop != SRCCOPY || !gdi::IsDeviceContext(dest) || !gdi::IsDeviceContext(src)) return FALSE;
     IDirectDrawSurface7* surface = dest->surface;
     const HBITMAP__* bitmap = src->selected;
@@ -125,10 +124,9 @@ BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, H
 
     // The whole picture onto a whole surface of its size: the way bitmap
     // surfaces are filled. Surfaces filled from one picture share its pixels.
-    const bool wholePicture = destX == 0 && destY == 0 && srcX == 0 && srcY == 0 &&
-                              destWidth == surface->Width() && destHeight == surface->Height() &&
-                              srcWidth == bitmap->width && srcHeight == bitmap->height &&
-                              destWidth == srcWidth && destHeight == srcHeight;
+    const bool wholePicture = destX == 0 && destY == 0 && srcX == 0 && srcY == 0 && destWidth == surface->Width() &&
+                              destHeight == surface->Height() && srcWidth == bitmap->width &&
+                              srcHeight == bitmap->height && destWidth == srcWidth && destHeight == srcHeight;
     if (wholePicture) {
         if (auto filled = bitmap->image->surfacePixels.lock()) {
             surface->AdoptPixels(std::move(filled));
@@ -168,10 +166,8 @@ int SetBkMode(HDC dc, int mode) {
 }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
-    if (!gdi::IsDeviceContext(dc) || dc->surface == nullptr || text == nullptr || length < 0)
-        return FALSE;
+    if (!gdi::IsDeviceContext(dc) || dc->surface == nullptr || text == nullptr || length < 0) return FALSE;
     IDirectDrawSurface7* surface = dc->surface;
-    gdi::DrawText(surface->Pixels(), surface->Width(), surface->Height(), x, y, text, length,
-                  dc->textColor);
+    gdi::DrawText(surface->Pixels(), surface->Width(), surface->Height(), x, y, text, length, dc->textColor);
     return TRUE;
 }

@@ -25,8 +25,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR name) {
     std::string file = "icons\\icon" + std::to_string(reinterpret_cast<uintptr_t>(name)) + ".bmp";
     std::string path = ResolveDataPath(file.c_str());
     if (path.empty()) {
-        if (!ReportDataAbsent(file.c_str()))
-            host::ReportProblem(ShownName(HostPath(file)) + ": no such icon file");
+        if (!ReportDataAbsent(file.c_str())) host::ReportProblem(ShownName(HostPath(file)) + ": no such icon file");
         return nullptr;
     }
     std::string why;

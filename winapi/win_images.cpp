@@ -31,8 +31,8 @@ struct FileIdentity {
     int64_t modifiedNs;
     int64_t changedNs;
     bool operator==(const FileIdentity& other) const {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modifiedNs == other.modifiedNs && changedNs == other.changedNs;
+        return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs &&
+               changedNs == other.changedNs;
     }
 };
 

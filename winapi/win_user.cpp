@@ -49,8 +49,8 @@ WORD RegisterClassExA(const WNDCLASSEXA* wc) {
     return static_cast<WORD>(g_classes.size());
 }
 
-HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR caption, DWORD, int, int, int width,
-                     int height, HWND, HMENU, HINSTANCE, LPVOID) {
+HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR caption, DWORD, int, int, int width, int height, HWND, HMENU,
+                     HINSTANCE, LPVOID) {
     if (className == nullptr) return nullptr;
     const WindowClass* found = nullptr;
     for (const auto& wc : g_classes)
@@ -67,8 +67,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR caption, DWORD, int, int, i
     host::IconImage icon{};
     const host::IconImage* iconPointer = nullptr;
     if (found->icon != nullptr) {
-        icon = {found->icon->image.width, found->icon->image.height,
-                found->icon->image.pixels.data()};
+        icon = {found->icon->image.width, found->icon->image.height, found->icon->image.pixels.data()};
         iconPointer = &icon;
     }
     host::CreateMainWindow(hwnd->caption.c_str(), width, height, iconPointer);

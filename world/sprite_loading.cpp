@@ -34,8 +34,8 @@ void ReleaseSprite(LPDIRECTDRAWSURFACE7& sprite) {
     }
 }
 
-void LoadRecordSprites(const char* const files[], int count, LPDIRECTDRAWSURFACE7 sprites[], int x, int y,
-                       int* width, int* height, RECT* box, DDCOLORKEY* key) {
+void LoadRecordSprites(const char* const files[], int count, LPDIRECTDRAWSURFACE7 sprites[], int x, int y, int* width,
+                       int* height, RECT* box, DDCOLORKEY* key) {
     for (int i = 0; i < count; ++i) sprites[i] = LoadBitmapSurface(files[i]);
     box->left = x;
     box->top = y;

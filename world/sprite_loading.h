@@ -5,8 +5,8 @@
 
 // Loads a record's sprites by file name, and gives the record the first
 // sprite's size, its box at (x, y) and the black colour key set on every sprite.
-void LoadRecordSprites(const char* const files[], int count, LPDIRECTDRAWSURFACE7 sprites[], int x, int y,
-                       int* width, int* height, RECT* box, DDCOLORKEY* key);
+void LoadRecordSprites(const char* const files[], int count, LPDIRECTDRAWSURFACE7 sprites[], int x, int y, int* width,
+                       int* height, RECT* box, DDCOLORKEY* key);
 
 // A record's box when its sprite is drawn at (x, y) grown by margin on every side.
 inline RECT SpriteBox(int x, int y, int width, int height, int margin) {

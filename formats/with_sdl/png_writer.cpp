@@ -62,8 +62,8 @@ bool WritePng(const std::string& path, Existing existing, const OpenChecks& chec
         return false;
     }
     png_set_write_fn(out.png, &out.file, WriteBytes, FlushNothing);
-    png_set_IHDR(out.png, out.info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(out.png, out.info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(out.png, out.info, rowPointers.data());
     png_write_png(out.png, out.info, PNG_TRANSFORM_IDENTITY, nullptr);
     if (!out.file.Close()) {

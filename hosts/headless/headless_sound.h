@@ -9,7 +9,7 @@ namespace headless {
 
 struct SoundEvent {
     enum class Kind {
-        Open,           // rate, channels
+        Open,  // rate, channels
         Close,
         LoadSample,     // path
         LoadSong,       // path
@@ -17,7 +17,7 @@ struct SoundEvent {
         PlaySong,       // path, volume
         SetSongVolume,  // volume
         StopSongs,
-        FreeSong,       // path
+        FreeSong,  // path
     };
     Kind kind;
     std::string path;  // the sample's or song's resolved file

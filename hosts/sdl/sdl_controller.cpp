@@ -31,8 +31,7 @@ bool IsOpen(SDL_JoystickID id) {
 
 void OpenController(int deviceIndex) {
     if (!SDL_IsGameController(deviceIndex) || IsOpen(SDL_JoystickGetDeviceInstanceID(deviceIndex))) return;
-    if (SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex))
-        g_controllers.open.push_back(controller);
+    if (SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex)) g_controllers.open.push_back(controller);
 }
 
 void CloseController(SDL_JoystickID id) {
@@ -90,20 +89,15 @@ void StartControllers() {
 
 void HandleControllerEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_CONTROLLERDEVICEADDED:
-            OpenController(event.cdevice.which);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            CloseController(event.cdevice.which);
-            break;
+        case SDL_CONTROLLERDEVICEADDED: OpenController(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: CloseController(event.cdevice.which); break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (event.cbutton.button < SDL_CONTROLLER_BUTTON_MAX)
                 g_controllers.pressedSinceRead |= 1u << event.cbutton.button;
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) g_controllers.songs.Step(1);
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) g_controllers.songs.Step(-1);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -59,8 +59,7 @@ void ConvertPixels(const uint16_t* __restrict source, uint32_t* __restrict out, 
     }
 }
 
-void GatherPixels(const uint32_t* __restrict row, const int* __restrict columns, uint32_t* __restrict out,
-                  int count) {
+void GatherPixels(const uint32_t* __restrict row, const int* __restrict columns, uint32_t* __restrict out, int count) {
     for (int i = 0; i < count; ++i) out[i] = row[columns[i]];
 }
 
@@ -80,8 +79,8 @@ inline uint32_t BlendPixel(uint32_t first, uint32_t second, uint32_t weight) {
 // its end, so the last column's load stays inside it. Each column's scaled
 // weight is repeated in the four 16-bit lanes of its entry, one per channel,
 // as the vector versions take it.
-void BlendNeighbours(const uint32_t* __restrict row, const int* __restrict columns,
-                     const uint64_t* __restrict weights, uint32_t* __restrict out, int count) {
+void BlendNeighbours(const uint32_t* __restrict row, const int* __restrict columns, const uint64_t* __restrict weights,
+                     uint32_t* __restrict out, int count) {
     for (int i = 0; i < count; ++i) {
         uint64_t pair;
         std::memcpy(&pair, row + columns[i], sizeof pair);
@@ -278,10 +277,11 @@ ORVANE_AVX2 void WidenRowAvx2(const uint32_t* row, const sdl_host::WideningPlan&
         }
         const __m256i* weights = reinterpret_cast<const __m256i*>(plan.groupWeights.data() + group * kGroupWidth);
         __m256i* out = reinterpret_cast<__m256i*>(wide + group * 2 * kGroupWidth);
-        _mm256_storeu_si256(out, BlendChannelsAvx2(_mm256_unpacklo_epi8(lefts, zero), _mm256_unpacklo_epi8(rights, zero),
-                                                   _mm256_loadu_si256(weights)));
-        _mm256_storeu_si256(out + 1, BlendChannelsAvx2(_mm256_unpackhi_epi8(lefts, zero),
-                                                       _mm256_unpackhi_epi8(rights, zero), _mm256_loadu_si256(weights + 1)));
+        _mm256_storeu_si256(out, BlendChannelsAvx2(_mm256_unpacklo_epi8(lefts, zero),
+                                                   _mm256_unpacklo_epi8(rights, zero), _mm256_loadu_si256(weights)));
+        _mm256_storeu_si256(out + 1,
+                            BlendChannelsAvx2(_mm256_unpackhi_epi8(lefts, zero), _mm256_unpackhi_epi8(rights, zero),
+                                              _mm256_loadu_si256(weights + 1)));
     }
 }
 
@@ -376,7 +376,8 @@ void PlanGroups(WideningPlan* plan, size_t groups) {
             int offset = plan->columns[x] - first;
             plan->groupOffsets[start + size_t(i)] = offset;
             if (offset + 1 >= kGroupWidth) plan->groupsFitOneLoad = false;
-            if (start + size_t(kBlendOrder[i]) < width) plan->groupWeights[start + size_t(i)] = plan->weights[start + size_t(kBlendOrder[i])];
+            if (start + size_t(kBlendOrder[i]) < width)
+                plan->groupWeights[start + size_t(i)] = plan->weights[start + size_t(kBlendOrder[i])];
         }
     }
 }

@@ -88,8 +88,8 @@ std::unique_ptr<sdl_host::Presenter> MakeRendererPresenter(SDL_Window* window, U
         *why = SDL_GetError();
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                             setup.width, setup.height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, setup.width, setup.height);
     if (texture == nullptr) {
         *why = std::string("no picture texture: ") + SDL_GetError();
         SDL_DestroyRenderer(renderer);
@@ -157,8 +157,7 @@ std::unique_ptr<sdl_host::Presenter> MakeFramebufferPresenter(SDL_Window* window
                                                               std::string* why) {
     // Wayland's SDL driver has no framebuffer of its own; the compositor's
     // shared memory is that window system's.
-    if (sdl_host::OnWayland())
-        return sdl_host::MakeWaylandBufferPresenter(window, setup, why);
+    if (sdl_host::OnWayland()) return sdl_host::MakeWaylandBufferPresenter(window, setup, why);
     SDL_ClearError();
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
@@ -185,22 +184,17 @@ std::unique_ptr<Presenter> MakePresenter(PresenterKind kind, SDL_Window* window,
         case PresenterKind::OpenGl:
             return MakeRendererPresenter(window, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC, false, setup,
                                          why);
-        case PresenterKind::SdlSoftware:
-            return MakeRendererPresenter(window, SDL_RENDERER_SOFTWARE, true, setup, why);
-        case PresenterKind::Framebuffer:
-            return MakeFramebufferPresenter(window, setup, why);
+        case PresenterKind::SdlSoftware: return MakeRendererPresenter(window, SDL_RENDERER_SOFTWARE, true, setup, why);
+        case PresenterKind::Framebuffer: return MakeFramebufferPresenter(window, setup, why);
     }
     return nullptr;
 }
 
 std::string PresenterName(PresenterKind kind) {
     switch (kind) {
-        case PresenterKind::OpenGl:
-            return "SDL's OpenGL renderer";
-        case PresenterKind::SdlSoftware:
-            return "SDL's software renderer";
-        case PresenterKind::Framebuffer:
-            break;
+        case PresenterKind::OpenGl: return "SDL's OpenGL renderer";
+        case PresenterKind::SdlSoftware: return "SDL's software renderer";
+        case PresenterKind::Framebuffer: break;
     }
     return "the window framebuffer";
 }
@@ -217,14 +211,10 @@ std::vector<PresenterTry> PresentersToTry(PresentPath setting, bool gpuDevicePre
     const PresenterTry sdlSoftware{PresenterKind::SdlSoftware, false};
     const PresenterTry framebuffer{PresenterKind::Framebuffer, false};
     switch (setting) {
-        case PresentPath::OpenGl:
-            return {openGl, framebuffer, sdlSoftware};
-        case PresentPath::SdlSoftware:
-            return {sdlSoftware, framebuffer, openGl};
-        case PresentPath::Framebuffer:
-            return {framebuffer, openGl, sdlSoftware};
-        case PresentPath::Automatic:
-            break;
+        case PresentPath::OpenGl: return {openGl, framebuffer, sdlSoftware};
+        case PresentPath::SdlSoftware: return {sdlSoftware, framebuffer, openGl};
+        case PresentPath::Framebuffer: return {framebuffer, openGl, sdlSoftware};
+        case PresentPath::Automatic: break;
     }
     if (gpuDevicePresent) return {PresenterTry{PresenterKind::OpenGl, true}, framebuffer, openGl, sdlSoftware};
     return {framebuffer, openGl, sdlSoftware};

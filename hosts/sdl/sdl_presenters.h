@@ -50,8 +50,7 @@ std::unique_ptr<Presenter> MakePresenter(PresenterKind kind, SDL_Window* window,
 
 // The window framebuffer on Wayland: shared-memory buffers handed to the
 // compositor. Null with the reason where the window is not on Wayland.
-std::unique_ptr<Presenter> MakeWaylandBufferPresenter(SDL_Window* window, const PictureSetup& setup,
-                                                      std::string* why);
+std::unique_ptr<Presenter> MakeWaylandBufferPresenter(SDL_Window* window, const PictureSetup& setup, std::string* why);
 
 // Mesa's software rasterizers, by the GL_RENDERER string they report.
 bool IsSoftwareOpenGl(const std::string& rendererName);

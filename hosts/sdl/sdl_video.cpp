@@ -188,8 +188,8 @@ int ChosenDisplay() {
     int wanted = sdl_host::Settings().display;
     int count = SDL_GetNumVideoDisplays();
     if (wanted >= 0 && wanted < count) return wanted;
-    host::ReportProblem("display " + std::to_string(wanted) + " does not exist (there are " +
-                        std::to_string(count) + ", from 0): the game uses display 0");
+    host::ReportProblem("display " + std::to_string(wanted) + " does not exist (there are " + std::to_string(count) +
+                        ", from 0): the game uses display 0");
     return 0;
 }
 
@@ -244,9 +244,8 @@ int RefreshRate() {
 
 void SetWindowIcon() {
     if (g_video.icon.empty()) return;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(g_video.icon.data(), g_video.iconWidth,
-                                                              g_video.iconHeight, 32, g_video.iconWidth * 4,
-                                                              SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        g_video.icon.data(), g_video.iconWidth, g_video.iconHeight, 32, g_video.iconWidth * 4, SDL_PIXELFORMAT_RGB888);
     if (picture == nullptr) return;
     SDL_SetWindowIcon(g_video.window, picture);
     SDL_FreeSurface(picture);
@@ -320,8 +319,7 @@ SDL_Window* CreateWindow(int display, bool openGl) {
 
 // Text the host writes over a picture, white, centred on a line at y, each
 // pixel of the game's font drawn scale times as large.
-void DrawCentredText(std::vector<uint16_t>& picture, int width, int height, const std::string& text, int scale,
-                     int y) {
+void DrawCentredText(std::vector<uint16_t>& picture, int width, int height, const std::string& text, int scale, int y) {
     std::vector<Glyph> glyphs;
     int textWidth = 0;
     for (char c : text) {
@@ -361,8 +359,8 @@ const uint16_t* WithNotice(const uint16_t* pixels) {
     constexpr int kBandTop = 440, kBandHeight = 44;
     const int width = g_video.pictureWidth, height = g_video.pictureHeight;
     g_video.markedPicture.assign(pixels, pixels + size_t(width) * size_t(height));
-    if (height >= kBandTop + kBandHeight) Dim(&g_video.markedPicture[size_t(kBandTop) * size_t(width)],
-                                              size_t(kBandHeight) * size_t(width));
+    if (height >= kBandTop + kBandHeight)
+        Dim(&g_video.markedPicture[size_t(kBandTop) * size_t(width)], size_t(kBandHeight) * size_t(width));
     DrawCentredText(g_video.markedPicture, width, height, g_video.notice, 2, kBandTop + 6);
     return g_video.markedPicture.data();
 }
@@ -421,7 +419,8 @@ void ShowPausedPicture(bool byKey) {
     DrawCentredText(g_video.markedPicture, width, height,
                     byKey ? "P or Pause to play on, Escape to quit" : "It plays on when its window has the focus again",
                     1, height / 2 + 30);
-    if (SoundMuted()) DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
+    if (SoundMuted())
+        DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
     // Shown again after an expose or a resize as well, the held picture is drawn whole.
     g_video.presenter->RedrawWhole();
     g_video.presenter->Show(g_video.markedPicture.data());

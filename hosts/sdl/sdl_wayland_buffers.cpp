@@ -216,15 +216,15 @@ private:
 
 namespace sdl_host {
 
-std::unique_ptr<Presenter> MakeWaylandBufferPresenter(SDL_Window* window, const PictureSetup& setup,
-                                                      std::string* why) {
+std::unique_ptr<Presenter> MakeWaylandBufferPresenter(SDL_Window* window, const PictureSetup& setup, std::string* why) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) {
         *why = "the window is not on Wayland";
         return nullptr;
     }
-    auto presenter = std::make_unique<WaylandBufferPresenter>(window, info.info.wl.display, info.info.wl.surface, setup);
+    auto presenter =
+        std::make_unique<WaylandBufferPresenter>(window, info.info.wl.display, info.info.wl.surface, setup);
     if (!presenter->Start(why)) return nullptr;
     return presenter;
 }

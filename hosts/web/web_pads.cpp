@@ -11,8 +11,18 @@
 namespace {
 
 // The standard mapping's buttons and axes.
-enum Button { kA = 0, kB = 1, kX = 2, kLeftShoulder = 4, kRightShoulder = 5, kStart = 9,
-              kDpadUp = 12, kDpadDown = 13, kDpadLeft = 14, kDpadRight = 15 };
+enum Button {
+    kA = 0,
+    kB = 1,
+    kX = 2,
+    kLeftShoulder = 4,
+    kRightShoulder = 5,
+    kStart = 9,
+    kDpadUp = 12,
+    kDpadDown = 13,
+    kDpadLeft = 14,
+    kDpadRight = 15
+};
 
 struct Pads {
     std::vector<EmscriptenGamepadEvent> read;

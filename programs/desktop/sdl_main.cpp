@@ -103,10 +103,8 @@ int main(int argc, char** argv) {
         case sdl_host::StartOptions::Action::ShowText:
             std::fputs(options.text.c_str(), stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
-        case sdl_host::StartOptions::Action::Refuse:
-            return Refuse(options.text);
-        case sdl_host::StartOptions::Action::Play:
-            break;
+        case sdl_host::StartOptions::Action::Refuse: return Refuse(options.text);
+        case sdl_host::StartOptions::Action::Play: break;
     }
     for (const std::string& warning : options.warnings) PrintReport(warning);
     sdl_host::UseSettings(options.settings);

@@ -59,9 +59,12 @@ bool ReadInt(const std::string& text, int low, int high, int* number) {
 }
 
 bool SetScaling(DesktopSettings& settings, const std::string& text, std::string* why) {
-    if (text == "fit") settings.scaling = Scaling::Fit;
-    else if (text == "integer") settings.scaling = Scaling::Integer;
-    else if (text == "stretch") settings.scaling = Scaling::Stretch;
+    if (text == "fit")
+        settings.scaling = Scaling::Fit;
+    else if (text == "integer")
+        settings.scaling = Scaling::Integer;
+    else if (text == "stretch")
+        settings.scaling = Scaling::Stretch;
     else {
         *why = "expected fit, integer or stretch";
         return false;
@@ -70,8 +73,10 @@ bool SetScaling(DesktopSettings& settings, const std::string& text, std::string*
 }
 
 bool SetFiltering(DesktopSettings& settings, const std::string& text, std::string* why) {
-    if (text == "linear") settings.filtering = Filtering::Linear;
-    else if (text == "nearest") settings.filtering = Filtering::Nearest;
+    if (text == "linear")
+        settings.filtering = Filtering::Linear;
+    else if (text == "nearest")
+        settings.filtering = Filtering::Nearest;
     else {
         *why = "expected linear or nearest";
         return false;
@@ -154,8 +159,8 @@ bool SetPath(std::string& field, const std::string& text, std::string* why) {
 }
 
 const Option kOptions[] = {
-    {"windowed", nullptr, "play in an 800 x 600 window", true,
-     [](DesktopSettings& s, bool on) { s.windowed = on; }, nullptr},
+    {"windowed", nullptr, "play in an 800 x 600 window", true, [](DesktopSettings& s, bool on) { s.windowed = on; },
+     nullptr},
     {"fullscreen", nullptr, "play on the whole screen (the default)", true,
      [](DesktopSettings& s, bool on) { s.windowed = !on; }, nullptr},
     {"scale", "fit|integer|stretch",
@@ -182,21 +187,28 @@ const Option kOptions[] = {
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetKey(s.napalmKey, text, why); }},
     {"bomb-key", "KEY", "the key that sets off the super bomb, in Space's place (Space by default)", true, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetKey(s.bombKey, text, why); }},
-    {"record", "FILE", "record the game into FILE, to play it back or attach to a bug report; an existing FILE "
-     "is refused", false, nullptr,
+    {"record", "FILE",
+     "record the game into FILE, to play it back or attach to a bug report; an existing FILE "
+     "is refused",
+     false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.recordPath, text, why); }},
     {"force", nullptr, "let --record and --trace replace a FILE that is already there", false,
      [](DesktopSettings& s, bool on) { s.force = on; }, nullptr},
     {"mute", nullptr, "start with every sound off, as M leaves it; M turns it on", true,
      [](DesktopSettings& s, bool on) { s.muted = on; }, nullptr},
-    {"playback", "FILE", "play a recorded game back, at the speed it was played or at --playback-speed; "
-     "Escape ends it", false, nullptr,
+    {"playback", "FILE",
+     "play a recorded game back, at the speed it was played or at --playback-speed; "
+     "Escape ends it",
+     false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.playbackPath, text, why); }},
-    {"playback-speed", "F", "how many times faster a playback goes than it was played, from 0.25 to 16 (1 by "
-     "default); + and - double and halve it while it plays. The frames played are the same at any speed", true,
-     nullptr, SetPlaybackSpeed},
-    {"trace", "FILE", "write every frame's state to FILE as JSON Lines, as orvane-replay does; an existing FILE "
-     "is refused", false, nullptr,
+    {"playback-speed", "F",
+     "how many times faster a playback goes than it was played, from 0.25 to 16 (1 by "
+     "default); + and - double and halve it while it plays. The frames played are the same at any speed",
+     true, nullptr, SetPlaybackSpeed},
+    {"trace", "FILE",
+     "write every frame's state to FILE as JSON Lines, as orvane-replay does; an existing FILE "
+     "is refused",
+     false, nullptr,
      [](DesktopSettings& s, const std::string& text, std::string* why) { return SetPath(s.tracePath, text, why); }},
 };
 
@@ -367,8 +379,7 @@ void ApplyFile(const SettingsFile& file, DesktopSettings& settings, std::vector<
                             " more lines are passed over");
 }
 
-void ApplyEnvironment(const Environment& environment, DesktopSettings& settings,
-                      std::vector<std::string>* warnings) {
+void ApplyEnvironment(const Environment& environment, DesktopSettings& settings, std::vector<std::string>* warnings) {
     for (const EnvironmentSetting& variable : kEnvironment) {
         std::optional<std::string> value = environment(variable.name);
         // An empty value is the usual way to unset a variable for one command.

@@ -67,6 +67,7 @@ std::string SettingsTextWith(const std::string& text, const std::vector<ChangedS
 // Writes the changes into the settings file at once (see ReplaceWholeFile),
 // making its folder when there is none; a file that could not be read at the
 // start is left as it is. False with the whole line to report.
-[[nodiscard]] bool KeepChangedSwitches(const SettingsFile& file, const std::vector<ChangedSwitch>& changes, std::string* error);
+[[nodiscard]] bool KeepChangedSwitches(const SettingsFile& file, const std::vector<ChangedSwitch>& changes,
+                                       std::string* error);
 
 }  // namespace sdl_host

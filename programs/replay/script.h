@@ -11,7 +11,7 @@ struct ScriptLine {
     uint32_t ms = 0;  // how far the clock moves during this frame's flip
     int32_t dx = 0;
     int32_t dy = 0;
-    unsigned buttons = 0;  // kLeftButton, kRightButton
+    unsigned buttons = 0;   // kLeftButton, kRightButton
     std::vector<int> keys;  // DirectInput key codes held in this frame
 };
 

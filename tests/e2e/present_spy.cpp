@@ -7,6 +7,7 @@
 // the window it sent, and the window's own rows and pixels. With ORVANE_PRETEND_GPU_DEVICE=1 the machine also
 // seems to have a GPU device node, so that the game tries OpenGL first and
 // has to find out for itself that it renders in software.
+#include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
@@ -17,8 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include <SDL.h>
 
 namespace {
 
@@ -66,12 +65,13 @@ void NoteParts(SDL_Window* window, const SDL_Rect* rects, int count) {
     long long pixels = 0;
     for (int i = 0; i < count; ++i) {
         pixels += (long long)rects[i].w * rects[i].h;
-        for (int y = std::max(rects[i].y, 0); y < std::min(rects[i].y + rects[i].h, height); ++y) rows[size_t(y)] = true;
+        for (int y = std::max(rects[i].y, 0); y < std::min(rects[i].y + rects[i].h, height); ++y)
+            rows[size_t(y)] = true;
     }
     long long rowsSent = std::count(rows.begin(), rows.end(), true);
     char line[96];
-    int length = std::snprintf(line, sizeof line, "%lld %lld %d %lld\n", rowsSent, pixels, height,
-                               (long long)width * height);
+    int length =
+        std::snprintf(line, sizeof line, "%lld %lld %d %lld\n", rowsSent, pixels, height, (long long)width * height);
     if (write(file, line, size_t(length)) != length) {
         close(file);
         file = -1;
@@ -85,7 +85,8 @@ Function Next(const char* name) {
 
 bool PretendsGpu(const char* path) {
     const char* pretend = std::getenv("ORVANE_PRETEND_GPU_DEVICE");
-    return pretend != nullptr && std::strcmp(pretend, "1") == 0 && path != nullptr && std::strcmp(path, "/dev/dri") == 0;
+    return pretend != nullptr && std::strcmp(pretend, "1") == 0 && path != nullptr &&
+           std::strcmp(path, "/dev/dri") == 0;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // A game controller on the desktop host, as SDL's virtual joystick with no
 // hardware behind it: it moves and presses exactly as the mouse and the keys do.
+#include "sdl_controller.h"
+
 #include <dinput.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 #include <thread>
 
 #include "host.h"
-#include "sdl_controller.h"
 #include "sdl_host.h"
 #include "sdl_settings.h"
 

@@ -45,8 +45,8 @@ protected:
         windowClass.lpfnWndProc = PlainWindowProc;
         windowClass.lpszClassName = "INPUTTESTCLASS";
         RegisterClassExA(&windowClass);
-        hwnd_ = CreateWindowExA(0, "INPUTTESTCLASS", "Orvane", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+        hwnd_ = CreateWindowExA(0, "INPUTTESTCLASS", "Orvane", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
         std::string why;
         ASSERT_TRUE(host::OpenDisplay(800, 600, &why)) << why;
         host::PumpEvents();

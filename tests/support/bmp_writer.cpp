@@ -28,8 +28,7 @@ std::vector<uint8_t> EncodeBmp(const TestPicture& picture, int bitsPerPixel, boo
     if (bitsPerPixel <= 8) {
         for (uint32_t color : picture.pixels)
             if (std::find(palette.begin(), palette.end(), color) == palette.end()) palette.push_back(color);
-        if (palette.size() > (size_t(1) << bitsPerPixel))
-            throw std::invalid_argument("too many colours for the depth");
+        if (palette.size() > (size_t(1) << bitsPerPixel)) throw std::invalid_argument("too many colours for the depth");
     }
     const uint32_t rowBytes = (uint32_t(picture.width) * uint32_t(bitsPerPixel) + 31) / 32 * 4;
     const uint32_t pixelOffset = 14 + 40 + uint32_t(palette.size()) * 4;
@@ -60,8 +59,7 @@ std::vector<uint8_t> EncodeBmp(const TestPicture& picture, int bitsPerPixel, boo
         for (int x = 0; x < picture.width; ++x) {
             const uint32_t color = picture.At(x, y);
             if (bitsPerPixel <= 8) {
-                const auto index =
-                    uint32_t(std::find(palette.begin(), palette.end(), color) - palette.begin());
+                const auto index = uint32_t(std::find(palette.begin(), palette.end(), color) - palette.begin());
                 const int bit = x * bitsPerPixel;
                 const int shift = 8 - bitsPerPixel - bit % 8;
                 line[size_t(bit / 8)] = uint8_t(line[size_t(bit / 8)] | index << shift);
