@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "file_path.h"
 #include "text_fields.h"
 
 namespace {
@@ -73,10 +74,8 @@ std::string RenderingSource(const std::vector<uint8_t>& songBytes, uint64_t soun
 }
 
 std::string RenderingPathFor(const std::string& songPath) {
-    size_t dot = songPath.find_last_of('.');
-    size_t slash = songPath.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return songPath + ".ogg";
-    return songPath.substr(0, dot) + ".ogg";
+    std::string rendering = PathStem(songPath) + ".ogg";
+    return songPath.find('/') == std::string::npos ? rendering : JoinPath(PathFolder(songPath), rendering);
 }
 
 SongRendering::~SongRendering() { Close(); }
