@@ -6,10 +6,6 @@
 // the program loads still draw from the C library's generator.
 #pragma once
 
-// The C library's own declarations first: a later one of its own header
-// adds an exception specification that these must not precede.
-#include <cstdlib>
-
 extern "C" {
 int rand(void);
 void srand(unsigned int seed);
