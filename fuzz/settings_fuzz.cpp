@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pick & 1) changes.push_back({"windowed", (pick & 2) != 0});
     if (pick & 4) changes.push_back({"mute", (pick & 8) != 0});
     sdl_host::StartOptions kept = Read(sdl_host::SettingsTextWith(text, changes));
+    // A file whose other lines refuse the start (one key given twice) reads back no settings at all.
+    if (kept.action != sdl_host::StartOptions::Action::Play) return 0;
     for (const sdl_host::ChangedSwitch& change : changes) {
         bool now = change.key == "mute" ? kept.settings.muted : kept.settings.windowed;
         if (now != change.on) __builtin_trap();
