@@ -1,8 +1,8 @@
 // The stand-in layer's rand/srand against the C library's own, which they
 // replace in every program that links the layer. They are called by the C
 // library's names, as <cstdlib> declares them; the stand-in's own header,
-// whose declarations lack the exception specification the library's own
-// header gives, would have to come after it, which the layout's main-header
+// whose declarations lack the noexcept the library's own header gives,
+// would have to come after it, which the layout's main-header
 // rule does not allow.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
