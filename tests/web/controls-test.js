@@ -10,14 +10,15 @@
 "use strict";
 
 const path = require("path");
-const { shipColumn, shotPixels, check, runCases, watchedPage, ...lib } = require("./page-lib");
+const { shipColumn, liveShots, shotsFiredAfter, check, runCases, watchedPage, ...lib } = require("./page-lib");
 
 const [url, bitmapsDir, shotsDir] = process.argv.slice(2);
 const deadline = (ms) => ({ timeout: ms });
 const ship = [lib.readShownBitmap(bitmapsDir, "shipstill.bmp"), lib.readShownBitmap(bitmapsDir, "shipmove.bmp")];
 
+// With the game's trace, which tells what the game made of a press.
 async function loaded(page) {
-  await page.goto(url);
+  await page.goto(`${url}?trace`);
   await page.waitForFunction(() => typeof orvanePage !== "undefined" && orvanePage.state === "waiting", null,
                              deadline(20000));
 }
@@ -26,16 +27,6 @@ async function loaded(page) {
 async function intoPlay(page) {
   await page.waitForFunction(() => orvanePage.frames > 140, null, deadline(40000));
   await page.waitForTimeout(300);
-}
-
-// The most shot pixels seen in a few looks over half a second.
-async function mostShotPixels(page) {
-  let most = 0;
-  for (let look = 0; look < 10; ++look) {
-    most = Math.max(most, await page.evaluate(shotPixels));
-    await page.waitForTimeout(50);
-  }
-  return most;
 }
 
 async function settingsAndFullscreen(browser) {
@@ -109,11 +100,12 @@ async function gamepad(browser) {
   // loaded machine that lets go later.
   check(before > 0 && after - before > 50,
         `the d-pad moves the ship right (column ${before} to ${after})`);
-  const idleShots = await mostShotPixels(page);
+  const beforeFire = (await page.evaluate(liveShots)).length;
   await page.evaluate(() => window.pressPad(0, true));
-  const firing = await mostShotPixels(page);
+  await page.waitForTimeout(500);
   await page.evaluate(() => window.pressPad(0, false));
-  check(firing > idleShots, `A fires (${idleShots} shot pixels before, ${firing} while held)`);
+  const heldFire = shotsFiredAfter(await page.evaluate(liveShots), beforeFire);
+  check(heldFire >= 1, `A fires (${heldFire} volleys while held for half a second)`);
   const songBefore = await page.evaluate(() => orvanePage.song);
   await page.evaluate(() => window.pressPad(5, true));
   await page.waitForFunction((previous) => orvanePage.song && orvanePage.song !== previous, songBefore, deadline(5000));
@@ -174,11 +166,13 @@ async function touchDevice(browser, name, portrait, landscape) {
         `a drag of ${drag} pixels on the ${name} moves the ship ${expected} of the picture's ` +
         `(column ${before} to ${after})`);
   await page.screenshot({ path: path.join(shotsDir, `${name}-landscape.png`) });
-  const idleShots = await mostShotPixels(page);
+  const beforeTap = await page.evaluate(liveShots);
   await touch("touchStart", [await centreOf(page, '[data-touch="fire"]')]);
   await touch("touchEnd", []);
-  const firing = await mostShotPixels(page);
-  check(firing > idleShots, `a tap on fire on the ${name} shoots (${idleShots} shot pixels before, ${firing} after)`);
+  await page.waitForTimeout(300);
+  const tapped = shotsFiredAfter(await page.evaluate(liveShots), beforeTap.length);
+  check(shotsFiredAfter(beforeTap, 0) === 0 && tapped === 1,
+        `an instant tap on fire on the ${name} fires one volley (${tapped}; none before it)`);
   const songBefore = await page.evaluate(() => orvanePage.song);
   await touch("touchStart", [await centreOf(page, '[data-touch="next-song"]')]);
   await touch("touchEnd", []);

@@ -35,21 +35,22 @@ function shipColumn(sprites) {
   return best.score > 0.6 ? best.x : -1;
 }
 
-// Pixels of the shots' white squares on the canvas between the help texts and
-// the ship: white pixels with white neighbours right and below, which the
-// stars, single pixels, never have.
-function shotPixels() {
-  const canvas = document.getElementById("canvas");
-  const top = 60, rows = 460;
-  const shown = canvas.getContext("2d").getImageData(0, top, canvas.width, rows).data;
-  const white = (x, y) => {
-    const at = (y * canvas.width + x) * 4;
-    return shown[at] > 240 && shown[at + 1] > 240 && shown[at + 2] > 240;
-  };
-  let count = 0;
-  for (let y = 0; y + 1 < rows; ++y)
-    for (let x = 0; x + 1 < canvas.width; ++x) if (white(x, y) && white(x + 1, y) && white(x, y + 1)) ++count;
-  return count;
+// Whether the game's volley of shots is in the air, frame by frame, from the trace the page
+// writes with ?trace in its address: the picture's white pixels would count
+// sparks and explosions too, which come and go as they like.
+function liveShots() {
+  return orvanePage.recordings
+    .trace()
+    .split("\n")
+    .filter((line) => line.startsWith('{"frame"'))
+    .map((line) => JSON.parse(line).shotsLive);
+}
+
+// Volleys fired after the first `from` frames of a liveShots() list: each time one takes off.
+function shotsFiredAfter(live, from) {
+  let fired = 0;
+  for (let frame = Math.max(from, 1); frame < live.length; ++frame) if (live[frame] > live[frame - 1]) ++fired;
+  return fired;
 }
 
 // Debian's chromium, driven by playwright-core; headless unless told otherwise.
@@ -130,4 +131,4 @@ function runCases(shotsDir, launchOptions, cases) {
   });
 }
 
-module.exports = { firstDifference, runCases, escapeToEnd, readShownBitmap, pixelsUnlike, shipColumn, shotPixels, check, launch, watchedPage, rendererLoad };
+module.exports = { firstDifference, runCases, escapeToEnd, readShownBitmap, pixelsUnlike, shipColumn, liveShots, shotsFiredAfter, check, launch, watchedPage, rendererLoad };
