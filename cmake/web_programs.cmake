@@ -29,7 +29,7 @@ file(GLOB HOST_WEB_SOURCES CONFIGURE_DEPENDS hosts/web/*.cpp)
 list(FILTER HOST_WEB_SOURCES EXCLUDE REGEX "midi_duration\\.cpp$")
 add_library(orvane_host_web STATIC ${HOST_WEB_SOURCES})
 target_include_directories(orvane_host_web PUBLIC hosts/web)
-target_link_libraries(orvane_host_web PUBLIC orvane_seam orvane_midi_duration)
+target_link_libraries(orvane_host_web PUBLIC orvane_seam orvane_midi_duration orvane_picture_changes)
 add_executable(orvane programs/web/web_main.cpp)
 target_link_libraries(orvane PRIVATE orvane_session orvane_game orvane_winapi orvane_seam orvane_formats orvane_host_web)
 # The page reads and writes the session's files (recordings, a trace) through FS. The runtime is

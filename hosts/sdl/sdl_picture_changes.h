@@ -1,39 +1,18 @@
-// Presenting only what changed: from one flip to the next the game's picture
-// mostly stays the same (a black, still background, a few sprites and stars
-// moving), so scaling and sending all of it every frame costs the game and
-// the window system several times what the changed parts do.
+// The window's side of presenting only what changed (picture_changes.h):
+// scaling only the changed parts into each framebuffer, and telling the
+// window system which of its rectangles are new.
 #pragma once
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "picture_changes.h"
 #include "sdl_picture_scaler.h"
 
 namespace sdl_host {
 
-// A copy of the picture a framebuffer holds, to tell which parts of the next
-// one differ from it.
-class HeldPicture {
-public:
-    // The parts of picture that differ from the one held, in the picture's
-    // coordinates (all of it when none is held); it is held from then on.
-    const std::vector<PictureRect>& Take(const uint16_t* picture, int width, int height);
-    // Holds nothing: the next picture differs everywhere.
-    void Forget() { held_ = false; }
-
-private:
-    void FindParts(const uint16_t* picture);
-
-    std::vector<uint16_t> pixels_;
-    int width_ = 0;
-    int height_ = 0;
-    bool held_ = false;
-    // Per row, per block of columns: whether it differs.
-    std::vector<uint8_t> changedBlocks_;
-    std::vector<uint8_t> bandBlocks_;
-    std::vector<PictureRect> parts_;
-};
+using host::HeldPicture;
 
 // The scaler of a window's framebuffers that draws into each only what it
 // misses of the picture, and says which rectangles of the output differ from

@@ -6,16 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "picture_changes.h"
 #include "sdl_settings.h"
 
 namespace sdl_host {
 
-struct PictureRect {
-    int x;
-    int y;
-    int width;
-    int height;
-};
+using host::PictureRect;
 
 // Where a picture goes in an output of the given size, centred. An integer
 // scaling on an output smaller than the picture shrinks it with its shape

@@ -55,6 +55,9 @@ struct WebState {
     double heldSince = 0;
     bool holding = true;
     double originMs = 0;
+    // The picture the canvas shows, as the game drew it and as RGBA: only
+    // what changes from one flip to the next is converted and put on the canvas.
+    host::HeldPicture shown;
     std::vector<uint32_t> rgba;
 };
 
@@ -268,10 +271,14 @@ bool OpenDisplay(int width, int height, std::string*) {
 }
 
 void Present(const uint16_t* pixels, int width, int height) {
-    size_t count = size_t(width) * size_t(height);
-    g_web.rgba.resize(count);
-    for (size_t i = 0; i < count; ++i) g_web.rgba[i] = Expand565(pixels[i]);
-    web_page::ShowPicture(g_web.rgba.data(), width, height);
+    g_web.rgba.resize(size_t(width) * size_t(height));
+    const std::vector<host::PictureRect>& parts = g_web.shown.Take(pixels, width, height);
+    for (const host::PictureRect& part : parts)
+        for (int y = part.y; y < part.y + part.height; ++y) {
+            const size_t start = size_t(y) * size_t(width) + size_t(part.x);
+            for (size_t i = start; i < start + size_t(part.width); ++i) g_web.rgba[i] = Expand565(pixels[i]);
+        }
+    web_page::ShowPicture(g_web.rgba.data(), width, height, parts);
     // Until the next animation frame due at the cadence; the whole pause when
     // held, woken by the event that ends it rather than by every animation frame.
     web_page::AwaitFrame();

@@ -6,8 +6,13 @@
 EM_JS(void, PageSetTitle, (const char* caption), { orvanePage.setTitle(UTF8ToString(caption)); });
 EM_JS(void, PageSetPictureSize, (int width, int height), { orvanePage.setPictureSize(width, height); });
 EM_JS(void, PageSetCursorVisible, (int visible), { orvanePage.setCursorVisible(visible != 0); });
-EM_JS(void, PageShowPicture, (const uint32_t* rgba, int width, int height),
-      { orvanePage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// The picture and its parts (x, y, width and height, four ints each) are
+// read in place in the module's memory, for as long as the call lasts.
+EM_JS(void, PageShowPicture,
+      (const uint32_t* rgba, int width, int height, const host::PictureRect* parts, int partCount), {
+          orvanePage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                                 HEAP32.subarray(parts >> 2, (parts >> 2) + partCount * 4));
+      });
 EM_ASYNC_JS(void, PageAwaitFrame, (), { await orvanePage.nextFrame(); });
 EM_ASYNC_JS(void, PageAwaitResume, (), { await orvanePage.awaitResume(); });
 EM_JS(void, PageResume, (), { orvanePage.resume(); });
@@ -29,7 +34,10 @@ namespace web_page {
 void SetTitle(const char* caption) { PageSetTitle(caption); }
 void SetPictureSize(int width, int height) { PageSetPictureSize(width, height); }
 void SetCursorVisible(bool visible) { PageSetCursorVisible(visible ? 1 : 0); }
-void ShowPicture(const uint32_t* rgba, int width, int height) { PageShowPicture(rgba, width, height); }
+void ShowPicture(const uint32_t* rgba, int width, int height, const std::vector<host::PictureRect>& parts) {
+    static_assert(sizeof(host::PictureRect) == 4 * sizeof(int32_t), "the page reads a part as four ints");
+    PageShowPicture(rgba, width, height, parts.data(), int(parts.size()));
+}
 void AwaitFrame() { PageAwaitFrame(); }
 void AwaitResume() { PageAwaitResume(); }
 void Resume() { PageResume(); }

@@ -3,14 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "picture_changes.h"
 
 namespace web_page {
 
 void SetTitle(const char* caption);
 void SetPictureSize(int width, int height);
 void SetCursorVisible(bool visible);
-// RGBA bytes, width x height, top-down.
-void ShowPicture(const uint32_t* rgba, int width, int height);
+// RGBA bytes, width x height, top-down, of which only the parts given are
+// new since the picture before.
+void ShowPicture(const uint32_t* rgba, int width, int height, const std::vector<host::PictureRect>& parts);
 // Returns at the next animation frame due at a 60 Hz cadence, letting the browser run meanwhile.
 void AwaitFrame();
 // Returns once Resume is called, at the end of a pause, letting the browser run meanwhile.

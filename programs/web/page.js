@@ -14,6 +14,10 @@ export const page = (() => {
   const cadenceMs = 1000 / 60;
   let nextDueMs = 0;
   let image = null;
+  // Whether the canvas holds nothing of the picture shown before: sized anew,
+  // or its context lost and given back empty by the browser.
+  let canvasCleared = true;
+  canvas.addEventListener("contextrestored", () => { canvasCleared = true; });
   // Settles the game's wait in a pause; the host calls resume as the pause ends.
   let endPause = null;
 
@@ -158,14 +162,28 @@ export const page = (() => {
     setPictureSize(width, height) {
       canvas.width = width;
       canvas.height = height;
+      canvasCleared = true;
     },
     setCursorVisible(visible) {
       canvas.style.cursor = visible ? "default" : "none";
     },
-    showPicture(bytes, width, height) {
-      if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
-      image.data.set(bytes);
-      context.putImageData(image, 0, 0);
+    // bytes: the whole picture as RGBA; parts: x, y, width and height of
+    // each part new since the picture before, four numbers each. Only those
+    // are put on the canvas: the browser then uploads and composites only
+    // them, unless the canvas lost what it held.
+    showPicture(bytes, width, height, parts) {
+      // The picture is seen where the game keeps it, with no copy; a new view
+      // only when it moved, or when the module's memory grew and left the old one empty.
+      if (!image || image.data.buffer !== bytes.buffer || image.data.byteOffset !== bytes.byteOffset ||
+          image.width !== width || image.height !== height)
+        image = new ImageData(new Uint8ClampedArray(bytes.buffer, bytes.byteOffset, bytes.length), width, height);
+      if (canvasCleared) {
+        context.putImageData(image, 0, 0);
+        canvasCleared = false;
+      } else {
+        for (let at = 0; at < parts.length; at += 4)
+          context.putImageData(image, 0, 0, parts[at], parts[at + 1], parts[at + 2], parts[at + 3]);
+      }
       ++page.frames;
       if (page.state === "loading") {
         page.state = "waiting";

@@ -53,6 +53,31 @@ function shotsFiredAfter(live, from) {
   return fired;
 }
 
+// The canvas as the game's picture, hashed as the trace hashes it (frameHash:
+// FNV-1a over the RGB565 pixels' bytes, low byte first), with how many frame
+// lines the trace (?trace in the address) held then. Taken in one task, so no
+// frame runs between the two: the picture is that of the last line, or of the
+// line still to come for the frame it ends. 64-bit arithmetic in two 32-bit halves.
+function shownPicture() {
+  const canvas = document.getElementById("canvas");
+  const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  let low = 0x84222325, high = 0xcbf29ce4;
+  const take = (byte) => {
+    low = (low ^ byte) >>> 0;
+    // The prime is 2^40 + 0x1b3: the 2^40 moves the low half into the high one, 8 bits up.
+    const lowProduct = low * 0x1b3;
+    high = (Math.imul(high, 0x1b3) + Math.floor(lowProduct / 0x100000000) + (low << 8)) >>> 0;
+    low = lowProduct >>> 0;
+  };
+  for (let at = 0; at < rgba.length; at += 4) {
+    const pixel = ((rgba[at] >> 3) << 11) | ((rgba[at + 1] >> 2) << 5) | (rgba[at + 2] >> 3);
+    take(pixel & 0xff);
+    take(pixel >> 8);
+  }
+  const frames = orvanePage.recordings.trace().split("\n").filter((line) => line.startsWith('{"frame"')).length;
+  return { hash: high.toString(16).padStart(8, "0") + low.toString(16).padStart(8, "0"), frames };
+}
+
 // Debian's chromium, driven by playwright-core; headless unless told otherwise.
 function launch(options = {}) {
   return chromium.launch({
@@ -131,4 +156,4 @@ function runCases(shotsDir, launchOptions, cases) {
   });
 }
 
-module.exports = { firstDifference, runCases, escapeToEnd, readShownBitmap, pixelsUnlike, shipColumn, liveShots, shotsFiredAfter, check, launch, watchedPage, rendererLoad };
+module.exports = { firstDifference, runCases, escapeToEnd, readShownBitmap, pixelsUnlike, shipColumn, liveShots, shownPicture, shotsFiredAfter, check, launch, watchedPage, rendererLoad };

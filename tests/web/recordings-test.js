@@ -12,7 +12,7 @@ const { execFileSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { check, escapeToEnd, firstDifference, runCases, watchedPage } = require("./page-lib");
+const { check, escapeToEnd, firstDifference, runCases, shownPicture, watchedPage } = require("./page-lib");
 
 const [url, , shotsDir] = process.argv.slice(2);
 const replay = process.env.ORVANE_REPLAY;
@@ -91,11 +91,25 @@ async function playedInThePage(browser) {
   await waitingPage(page);
   check((await page.textContent("#notice")).startsWith("playing a recording back"), "a picked recording plays back");
   await page.mouse.click(400, 300);
-  await page.waitForFunction(() => orvanePage.state === "over", null, deadline(90000));
-  const difference = firstDifference(await page.evaluate(() => orvanePage.recordings.trace()),
-                                     fs.readFileSync(nativeTrace, "utf8"));
+  // The canvas is given only the parts of each picture that changed: looked
+  // at again and again in play, it shows the very picture the game drew.
+  const looks = [];
+  const playEnds = Date.now() + 90000;
+  while (await page.evaluate(() => orvanePage.state) !== "over" && Date.now() < playEnds) {
+    looks.push(await page.evaluate(shownPicture));
+    await page.waitForTimeout(97);
+  }
+  await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
+  const pageTrace = await page.evaluate(() => orvanePage.recordings.trace());
+  const difference = firstDifference(pageTrace, fs.readFileSync(nativeTrace, "utf8"));
   check(difference === null, `the native recording plays in the page to the native trace` +
         (difference ? `; they differ at ${difference}` : ""));
+  const hashes = pageTrace.split("\n").filter((line) => line.startsWith('{"frame"')).map((line) => JSON.parse(line).frameHash);
+  const inPlay = looks.filter((look) => look.frames > 0);
+  const unlike = inPlay.filter((look) => look.hash !== hashes[look.frames - 1] && look.hash !== hashes[look.frames]);
+  check(inPlay.length >= 20 && unlike.length === 0,
+        `at each of ${inPlay.length} looks in play the canvas shows the picture the game drew` +
+        (unlike.length ? `; not at frames ${unlike.map((look) => look.frames).join(", ")}` : ""));
   check(page.errors.length === 0, `no console errors${page.errors.length ? ": " + page.errors.join(" | ") : ""}`);
   await page.close();
 }
