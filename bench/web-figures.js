@@ -100,15 +100,17 @@ async function measure(subjects) {
   return Promise.all(subjects.map(async (subject, i) => {
     const costs = await subject.page.evaluate(() => window.frameCosts);
     const share = (kind) => (100 * (after[i][kind] - before[i][kind])) / ticksPerSecond / elapsed;
+    const mean = (values) => (values.length ? values.reduce((sum, value) => sum + value, 0) / values.length : NaN);
+    // The mean as well: the browser's clock is coarse (0.1 ms), and a few dear frames hide under a median.
     return { renderer: share("renderer"), gpu: share("gpu"), framesPerSecond: costs.shown.length / elapsed,
-             busy: median(costs.busy), shown: median(costs.shown) };
+             busy: median(costs.busy), shown: median(costs.shown), shownMean: mean(costs.shown) };
   }));
 }
 
 function report(what, figures) {
   const frames = figures.framesPerSecond > 0
     ? `${figures.framesPerSecond.toFixed(1)} frames a second, per frame ${figures.busy.toFixed(2)} ms on the ` +
-      `main thread, of it ${figures.shown.toFixed(2)} ms showing the picture`
+      `main thread, of it ${figures.shown.toFixed(2)} ms showing the picture (${figures.shownMean.toFixed(2)} ms on average)`
     : "no picture shown";
   console.log(`${what}: renderer ${figures.renderer.toFixed(1)} %, GPU process ${figures.gpu.toFixed(1)} %, ${frames}`);
 }
@@ -191,7 +193,7 @@ async function main() {
     const rounds = [];
     for (let round = 0; round < 5; ++round) rounds.push(await measure([game, plain]));
     const medianOf = (subject) => Object.fromEntries(
-      ["renderer", "gpu", "framesPerSecond", "busy", "shown"].map((key) => [key, median(rounds.map((r) => r[subject][key]))]));
+      ["renderer", "gpu", "framesPerSecond", "busy", "shown", "shownMean"].map((key) => [key, median(rounds.map((r) => r[subject][key]))]));
     const inPlay = medianOf(0), plainFigures = medianOf(1);
     report(`in play (median of ${rounds.length} rounds of ${seconds} s)`, inPlay);
     report("beside it, the plain page that puts the whole picture every frame", plainFigures);
