@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,13 @@ namespace fs = std::filesystem;
 struct Capture {
     std::atomic<long> frames{0};
     std::atomic<int> peak{0};
+    // Each buffer's first frame, counted from the device's opening, and its
+    // peak. The disk driver mixes on while a test looks, as fast as it can:
+    // where in a song a sound fell is read from here, not from when the test
+    // happened to look.
+    std::mutex timelineLock;
+    std::vector<std::pair<long, int>> timeline;
+    long mixed = 0;
 
     void Reset() {
         peak = 0;
@@ -48,6 +56,23 @@ struct Capture {
         while (bufferPeak > seen && !capture->peak.compare_exchange_weak(seen, bufferPeak)) {
         }
         capture->frames += count / 2;
+        std::lock_guard<std::mutex> hold(capture->timelineLock);
+        capture->timeline.emplace_back(capture->mixed, bufferPeak);
+        capture->mixed += count / 2;
+    }
+
+    long Mixed() {
+        std::lock_guard<std::mutex> hold(timelineLock);
+        return mixed;
+    }
+
+    // The loudest of the buffers that begin from frame from to before frame to.
+    int PeakBetween(long from, long to) {
+        std::lock_guard<std::mutex> hold(timelineLock);
+        int loudest = 0;
+        for (const auto& [first, bufferPeak] : timeline)
+            if (first >= from && first < to) loudest = std::max(loudest, bufferPeak);
+        return loudest;
     }
 };
 
@@ -91,6 +116,29 @@ void ListenUntil(const Capture& capture, long frames, int peak = 1 << 16) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (capture.peak < peak && capture.frames < frames && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+// Mixes until the capture's timeline reaches the frame given; the deadline
+// only guards against a stalled mixer thread.
+void MixUntil(Capture& capture, long frame) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (capture.Mixed() < frame && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+// Stops the songs and plays the one given; returns the frame of the timeline
+// it starts at, or just before. The mixer runs on between the two looks at
+// the timeline around the call: until they are a tenth of a second apart at
+// most, it is stopped and played again.
+long PlayFromFrame(host::SoundOutput& output, Capture& capture, host::SoundId song) {
+    long before = 0;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        output.StopSongs();
+        before = capture.Mixed();
+        output.PlaySong(song, 255);
+        if (capture.Mixed() - before <= 44100 / 10) break;
+    }
+    return before;
 }
 
 // Loud enough to be heard over a quiet room: about -30 dB below full scale.
@@ -193,26 +241,17 @@ TEST_F(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
     ASSERT_NE(song, 0u) << why;
     AwaitInstruments(*output, capture, song);
 
-    capture.Reset();
-    output->PlaySong(song, 255);
-    ListenUntil(capture, 3 * 44100);
-    int chordPeak = capture.peak;
-    capture.Reset();
-    ListenUntil(capture, 44100 / 2);
-    int restPeak = capture.peak;
+    const long second = 44100;
+    const long first = PlayFromFrame(*output, capture, song);
+    MixUntil(capture, first + 3 * second + second / 2);
+    int chordPeak = capture.PeakBetween(first, first + 3 * second);
+    int restPeak = capture.PeakBetween(first + 3 * second, first + 3 * second + second / 2);
 
-    output->StopSongs();
-    output->PlaySong(song, 255);
-    capture.Reset();
-    ListenUntil(capture, 44100 / 2);
-    int againPeak = capture.peak;
-
+    const long again = PlayFromFrame(*output, capture, song);
     // At its end, ten seconds in, the song loops back to the chord.
-    capture.Reset();
-    ListenUntil(capture, 9 * 44100);
-    capture.Reset();
-    ListenUntil(capture, 2 * 44100);
-    int loopPeak = capture.peak;
+    MixUntil(capture, again + 11 * second + second / 2);
+    int againPeak = capture.PeakBetween(again, again + second / 2);
+    int loopPeak = capture.PeakBetween(again + 9 * second + second / 2, again + 11 * second + second / 2);
 
     EXPECT_GE(chordPeak, kAudiblePeak);
     EXPECT_LT(restPeak * 4, chordPeak) << "the probe's rest is not quiet enough to tell";
