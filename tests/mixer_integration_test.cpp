@@ -109,21 +109,24 @@ std::vector<fs::path> GeneratedSounds() {
     return files;
 }
 
-// Mixes until the capture has seen the given number of frames since its last
-// reset, or has heard a peak as loud as the one given; the deadline only
-// guards against a stalled mixer thread.
-void ListenUntil(const Capture& capture, long frames, int peak = 1 << 16) {
+// Lets the mixer run until done() holds; the deadline only guards against a
+// stalled mixer thread.
+template <typename Done>
+void MixUntil(Done done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (capture.peak < peak && capture.frames < frames && std::chrono::steady_clock::now() < deadline)
+    while (!done() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-// Mixes until the capture's timeline reaches the frame given; the deadline
-// only guards against a stalled mixer thread.
-void MixUntil(Capture& capture, long frame) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (capture.Mixed() < frame && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// Mixes until the capture has seen the given number of frames since its last
+// reset, or has heard a peak as loud as the one given.
+void ListenUntil(const Capture& capture, long frames, int peak = 1 << 16) {
+    MixUntil([&] { return capture.peak >= peak || capture.frames >= frames; });
+}
+
+// Mixes until the capture's timeline reaches the frame given.
+void MixToFrame(Capture& capture, long frame) {
+    MixUntil([&] { return capture.Mixed() >= frame; });
 }
 
 // Stops the songs and plays the one given; returns the frame of the timeline
@@ -166,9 +169,7 @@ std::vector<uint8_t> ChordProbe(int restQuarters) {
 void AwaitInstruments(host::SoundOutput& output, Capture& capture, host::SoundId song) {
     capture.Reset();
     output.PlaySong(song, 255);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (capture.peak < kAudiblePeak && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    MixUntil([&] { return capture.peak >= kAudiblePeak; });
     output.StopSongs();
     ASSERT_GE(capture.peak, kAudiblePeak) << "no song was ever heard";
 }
@@ -243,13 +244,13 @@ TEST_F(MixerIntegration, ASongPlayedAgainStartsFromItsBeginning) {
 
     const long second = 44100;
     const long first = PlayFromFrame(*output, capture, song);
-    MixUntil(capture, first + 3 * second + second / 2);
+    MixToFrame(capture, first + 3 * second + second / 2);
     int chordPeak = capture.PeakBetween(first, first + 3 * second);
     int restPeak = capture.PeakBetween(first + 3 * second, first + 3 * second + second / 2);
 
     const long again = PlayFromFrame(*output, capture, song);
     // At its end, ten seconds in, the song loops back to the chord.
-    MixUntil(capture, again + 11 * second + second / 2);
+    MixToFrame(capture, again + 11 * second + second / 2);
     int againPeak = capture.PeakBetween(again, again + second / 2);
     int loopPeak = capture.PeakBetween(again + 9 * second + second / 2, again + 11 * second + second / 2);
 

@@ -120,9 +120,6 @@ bool WaylandReachable() {
            (display != nullptr && display[0] == '/');
 }
 
-// SDL's own order of drivers, without the ones that show nothing: a game
-// that finds no display must say so, not run unseen. Those are for whoever
-// names them in SDL_VIDEODRIVER.
 // libdecor draws a Wayland window's frame through a plugin of its own
 // folder (LIBDECOR_PLUGIN_DIR, else libdecor/plugins-1 beside the library);
 // with none there it writes two lines on stderr at every start and draws no
@@ -148,6 +145,9 @@ bool LibdecorHasNoPlugin() {
     return true;
 }
 
+// SDL's own order of drivers, without the ones that show nothing: a game
+// that finds no display must say so, not run unseen. Those are for whoever
+// names them in SDL_VIDEODRIVER.
 [[nodiscard]] bool StartVideoDriver(std::string* why) {
     if (LibdecorHasNoPlugin()) SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);

@@ -97,6 +97,7 @@ async function playedInThePage(browser) {
   const playEnds = Date.now() + 90000;
   while (await page.evaluate(() => orvanePage.state) !== "over" && Date.now() < playEnds) {
     looks.push(await page.evaluate(shownPicture));
+    // Out of step with the 60 Hz frames, so that the looks fall at every point of one.
     await page.waitForTimeout(97);
   }
   await page.waitForFunction(() => orvanePage.state === "over", null, deadline(5000));
