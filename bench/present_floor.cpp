@@ -149,7 +149,9 @@ int main(int argc, char** argv) {
             frame = shown.data();
             if (moving > 0) --moving;
         }
-        host::Present(frame, kWidth, kHeight);
+        // No changes named: the floor's picture is looked at whole, as every
+        // picture was before the game's drawing said where it changed.
+        host::Present(frame, kWidth, kHeight, host::PictureChanges());
         showNegative = alternate && !showNegative;
     }
     host::CloseDisplay();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,10 +25,38 @@ void CreateMainWindow(const char* caption, int width, int height, const IconImag
 void DestroyMainWindow();
 void SetCursorVisible(bool visible);
 
+// Where a flipped picture may differ from the one flipped just before it, as
+// the stand-ins know from what they drew: the game clears its picture to one
+// colour and draws a little on it, so all but a few parts stay as they were,
+// and a host that holds the picture before needs to look only there.
+constexpr int kChangeBlockWidth = 32;
+struct PictureChanges {
+    // The flips counted from 1; 0 for a picture that is not a flip's.
+    uint64_t flip = 0;
+    // Per row, per block of kChangeBlockWidth columns (the last one cut at the
+    // picture's edge), nonzero where the picture may differ from flip - 1's;
+    // null when that is not known, and it may differ anywhere.
+    const uint8_t* blocks = nullptr;
+};
+
+// Whether any of a row's count blocks may differ: read a word at a time, as
+// most rows of most pictures have none.
+inline bool RowHasChanges(const uint8_t* row, int count) {
+    uint64_t any = 0;
+    int block = 0;
+    for (; block + 8 <= count; block += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + block, sizeof word);
+        any |= word;
+    }
+    for (; block < count; ++block) any |= row[block];
+    return any != 0;
+}
+
 // Exclusive display mode. Returns false with the reason when the screen can't be had.
 [[nodiscard]] bool OpenDisplay(int width, int height, std::string* why);
 // Shows one RGB565 picture and returns no sooner than the display's next refresh.
-void Present(const uint16_t* pixels, int width, int height);
+void Present(const uint16_t* pixels, int width, int height, const PictureChanges& changes);
 void CloseDisplay();
 
 // Desktop events. Pump handles what arrived; each close request (window closed

@@ -10,12 +10,19 @@ using host::PictureRect;
 
 // The columns a row is compared in: a row that differs in a few places (a
 // star, a sprite at each side) gives a part for each block run, not one as
-// wide as the picture.
-constexpr int kBlockWidth = 32;
+// wide as the picture. The stand-ins' changes name the same blocks.
+constexpr int kBlockWidth = host::kChangeBlockWidth;
 
 // Past this many parts a picture goes as one part per band of rows: each part
 // is a request to the window system or the canvas, and a pass of the scaler's setup.
 constexpr size_t kMostParts = 64;
+
+// Rows with nothing changed that a part may take in rather than end: a star
+// moved down a row or two is one part, not two.
+constexpr int kGapRows = 4;
+
+// How far ahead the comparison of named blocks asks for the rows it will read.
+constexpr int kRowsAhead = 8;
 
 // Whether count pixels differ. The whole picture is compared at every flip:
 // four pixels a word with no early way out, which the compiler widens to its
@@ -49,10 +56,14 @@ void DifferingColumns(const uint16_t* now, const uint16_t* before, int first, in
 
 namespace host {
 
-const std::vector<PictureRect>& HeldPicture::Take(const uint16_t* picture, int width, int height) {
+const std::vector<PictureRect>& HeldPicture::Take(const uint16_t* picture, int width, int height,
+                                                  const PictureChanges& changes) {
     const size_t count = size_t(width) * size_t(height);
     parts_.clear();
-    if (!held_ || width != width_ || height != height_) {
+    const bool sameSize = held_ && width == width_ && height == height_;
+    const bool follows = sameSize && changes.blocks != nullptr && heldFlip_ != 0 && changes.flip == heldFlip_ + 1;
+    heldFlip_ = changes.flip;
+    if (!sameSize) {
         held_ = true;
         width_ = width;
         height_ = height;
@@ -60,68 +71,112 @@ const std::vector<PictureRect>& HeldPicture::Take(const uint16_t* picture, int w
         if (count > 0) parts_.push_back(PictureRect{0, 0, width, height});
         return parts_;
     }
+    // The blocks a flip names are most of a picture's drawing: the sprites'
+    // and the stars' places in two frames, and the texts drawn again in every
+    // one. Compared, the parts sent are a fifth of them.
+    CompareBlocks(picture, follows ? changes.blocks : nullptr);
     FindParts(picture);
+    CopyParts(picture);
+    return parts_;
+}
+
+void HeldPicture::CopyParts(const uint16_t* picture) {
     for (const PictureRect& part : parts_)
         for (int y = part.y; y < part.y + part.height; ++y) {
             const size_t start = size_t(y) * size_t(width_) + size_t(part.x);
             std::memcpy(pixels_.data() + start, picture + start, size_t(part.width) * sizeof(uint16_t));
         }
-    return parts_;
 }
 
-bool HeldPicture::RowChanged(const uint16_t* picture, int y) {
-    const int blocks = (width_ + kBlockWidth - 1) / kBlockWidth;
-    const size_t start = size_t(y) * size_t(width_);
-    uint8_t* flags = changedBlocks_.data() + size_t(y) * size_t(blocks);
-    bool changed = false;
-    for (int block = 0; block < blocks; ++block) {
-        const int first = block * kBlockWidth, end = std::min(width_, first + kBlockWidth);
-        flags[block] = Differ(picture + start + size_t(first), pixels_.data() + start + size_t(first), end - first);
-        changed = changed || flags[block] != 0;
-    }
-    return changed;
-}
-
-void HeldPicture::FindParts(const uint16_t* picture) {
+void HeldPicture::CompareBlocks(const uint16_t* picture, const uint8_t* named) {
     const int blocks = (width_ + kBlockWidth - 1) / kBlockWidth;
     changedBlocks_.assign(size_t(blocks) * size_t(height_), 0);
-    auto row = [&](const uint16_t* pixels, int y) { return pixels + size_t(y) * size_t(width_); };
-    // Bands of rows that differ, each cut into the runs of blocks that differ
-    // in any of its rows, each narrowed to the columns that do.
-    bands_.clear();
-    for (int y = 0; y < height_;) {
-        if (!RowChanged(picture, y)) {
-            ++y;
-            continue;
+    for (int y = 0; y < height_; ++y) {
+        const size_t start = size_t(y) * size_t(width_);
+        uint8_t* flags = changedBlocks_.data() + size_t(y) * size_t(blocks);
+        const uint8_t* mayDiffer = named != nullptr ? named + size_t(y) * size_t(blocks) : nullptr;
+        if (mayDiffer != nullptr) {
+            // The blocks named lie scattered, each a cache miss of its own in
+            // the copy held: those of rows further down are asked for ahead.
+            if (y + kRowsAhead < height_) {
+                const uint8_t* ahead = mayDiffer + size_t(kRowsAhead) * size_t(blocks);
+                const size_t aheadStart = start + size_t(kRowsAhead) * size_t(width_);
+                for (int block = 0; block < blocks; ++block)
+                    if (ahead[block] != 0)
+                        __builtin_prefetch(pixels_.data() + aheadStart + size_t(block * kBlockWidth));
+            }
+            if (!RowHasChanges(mayDiffer, blocks)) continue;
         }
-        int end = y + 1;
-        while (end < height_ && RowChanged(picture, end)) ++end;
-        bandBlocks_.assign(size_t(blocks), 0);
-        for (int band = y; band < end; ++band)
-            for (int block = 0; block < blocks; ++block)
-                bandBlocks_[size_t(block)] |= changedBlocks_[size_t(band) * size_t(blocks) + size_t(block)];
-        int bandLeft = width_, bandRight = 0;
-        for (int block = 0; block < blocks;) {
-            if (bandBlocks_[size_t(block)] == 0) {
+        for (int block = 0; block < blocks; ++block) {
+            if (mayDiffer != nullptr && mayDiffer[block] == 0) continue;
+            const int first = block * kBlockWidth, end = std::min(width_, first + kBlockWidth);
+            flags[block] = Differ(picture + start + size_t(first), pixels_.data() + start + size_t(first), end - first);
+        }
+    }
+}
+
+void HeldPicture::CoverBlocks(bool oneABand) {
+    const int blocks = (width_ + kBlockWidth - 1) / kBlockWidth;
+    std::vector<OpenPart>& open = openParts_;
+    open.clear();
+    auto close = [&](const OpenPart& rect) {
+        const int left = rect.first * kBlockWidth, right = std::min(width_, rect.last * kBlockWidth);
+        parts_.push_back(PictureRect{left, rect.top, right - left, rect.lastRow + 1 - rect.top});
+    };
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* row = changedBlocks_.data() + size_t(y) * size_t(blocks);
+        for (int block = RowHasChanges(row, blocks) ? 0 : blocks; block < blocks;) {
+            if (row[block] == 0) {
                 ++block;
                 continue;
             }
             int last = block + 1;
-            while (last < blocks && bandBlocks_[size_t(last)] != 0) ++last;
-            const int first = block * kBlockWidth, stop = std::min(width_, last * kBlockWidth);
-            int left = stop, right = first;
-            for (int band = y; band < end; ++band)
-                DifferingColumns(row(picture, band), row(pixels_.data(), band), first, stop, &left, &right);
-            parts_.push_back(PictureRect{left, y, right - left, end - y});
-            bandLeft = std::min(bandLeft, left);
-            bandRight = std::max(bandRight, right);
+            while (last < blocks && row[last] != 0) ++last;
+            // The run joins every rectangle it overlaps, which then cover one another's columns.
+            OpenPart joined{block, last, y, y};
+            for (size_t i = 0; i < open.size();) {
+                if (oneABand || (open[i].first < last && block < open[i].last)) {
+                    joined.first = std::min(joined.first, open[i].first);
+                    joined.last = std::max(joined.last, open[i].last);
+                    joined.top = std::min(joined.top, open[i].top);
+                    open[i] = open.back();
+                    open.pop_back();
+                } else {
+                    ++i;
+                }
+            }
+            open.push_back(joined);
             block = last;
         }
-        bands_.push_back(PictureRect{bandLeft, y, bandRight - bandLeft, end - y});
-        // The row that ended the band is known to be the same: the next band starts after it.
-        y = end + 1;
+        for (size_t i = 0; i < open.size();) {
+            if (y - open[i].lastRow >= kGapRows) {
+                close(open[i]);
+                open[i] = open.back();
+                open.pop_back();
+            } else {
+                ++i;
+            }
+        }
     }
-    if (parts_.size() > kMostParts) std::swap(parts_, bands_);
+    for (const OpenPart& rect : open) close(rect);
+}
+
+void HeldPicture::FindParts(const uint16_t* picture) {
+    CoverBlocks(false);
+    if (parts_.size() > kMostParts) {
+        parts_.clear();
+        CoverBlocks(true);
+    }
+    // Each part narrowed to the columns that differ.
+    for (PictureRect& part : parts_) {
+        int left = part.x + part.width, right = part.x;
+        for (int y = part.y; y < part.y + part.height; ++y) {
+            const size_t start = size_t(y) * size_t(width_);
+            DifferingColumns(picture + start, pixels_.data() + start, part.x, part.x + part.width, &left, &right);
+        }
+        part.x = left;
+        part.width = right - left;
+    }
 }
 
 }  // namespace host

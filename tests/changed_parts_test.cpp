@@ -89,16 +89,56 @@ const Case kCases[] = {
     {997, 613, Scaling::Stretch, Filtering::Nearest},  {640, 480, Scaling::Fit, Filtering::Linear},
 };
 
+// Where a flip may differ from the one before, as the drawing names it: the
+// blocks that do, and as drawing over what was there names more, every
+// block beside one that does.
+class NamedChanges {
+public:
+    const host::PictureChanges& After(const std::vector<uint16_t>& before, const std::vector<uint16_t>& after) {
+        constexpr int kBlocks = (kWidth + host::kChangeBlockWidth - 1) / host::kChangeBlockWidth;
+        blocks_.assign(size_t(kBlocks) * kHeight, 0);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t at = size_t(y) * kWidth + size_t(x);
+                if (before[at] == after[at]) continue;
+                const int block = x / host::kChangeBlockWidth;
+                for (int near = std::max(0, block - 1); near <= std::min(kBlocks - 1, block + 1); ++near)
+                    blocks_[size_t(y) * kBlocks + size_t(near)] = 1;
+            }
+        changes_ = host::PictureChanges{++flip_, blocks_.data()};
+        return changes_;
+    }
+    // A flip whose changes are not known, the bomb's flash drawn whole.
+    const host::PictureChanges& Unknown() {
+        changes_ = host::PictureChanges{++flip_, nullptr};
+        return changes_;
+    }
+
+private:
+    uint64_t flip_ = 0;
+    std::vector<uint8_t> blocks_;
+    host::PictureChanges changes_;
+};
+
 // Each event of the frames as the host meets it: the notice and the pause
-// send the whole picture, and a resize halfway lays everything out again.
+// are the host's own pictures, sent whole and with no flip's changes; a
+// resize halfway lays everything out again.
 template <typename ShowFrame, typename Resize>
 void PlayFrames(uint32_t seed, int frames, ShowFrame showFrame, Resize resize) {
     ChangingPictures pictures(seed);
+    NamedChanges named;
+    std::vector<uint16_t> flipped(size_t(kWidth) * kHeight, 0);
     for (int frame = 0; frame < frames; ++frame) {
         PictureEvent event = frame == 0 ? PictureEvent::Play : pictures.NextEvent();
         if (frame == frames / 2) resize();
         const std::vector<uint16_t>& picture = pictures.Step(event);
-        showFrame(picture, event == PictureEvent::Notice || event == PictureEvent::Pause, frame);
+        const bool hosts = event == PictureEvent::Notice || event == PictureEvent::Pause;
+        host::PictureChanges changes;
+        if (!hosts) {
+            changes = event == PictureEvent::Bomb ? named.Unknown() : named.After(flipped, picture);
+            flipped = picture;
+        }
+        showFrame(picture, hosts, changes, frame);
     }
 }
 
@@ -118,7 +158,7 @@ TEST(ChangedParts, OneFramebufferSendsWhatMakesTheScreenAWholeRepaint) {
             configure();
             PlayFrames(
                 uint32_t(width * 31 + height), 40,
-                [&](const std::vector<uint16_t>& picture, bool whole, int frame) {
+                [&](const std::vector<uint16_t>& picture, bool whole, const host::PictureChanges& named, int frame) {
                     if (whole) changes.SendWhole();
                     // A resize that hands the framebuffer new memory at the old
                     // address, which the presenter blackens.
@@ -127,7 +167,7 @@ TEST(ChangedParts, OneFramebufferSendsWhatMakesTheScreenAWholeRepaint) {
                         changes.RedrawWhole();
                     }
                     screen.CopyFrom(framebuffer,
-                                    changes.Show(picture.data(), nullptr, framebuffer.pixels.data(), width));
+                                    changes.Show(picture.data(), nullptr, framebuffer.pixels.data(), width, named));
                     ASSERT_EQ(FirstDifference(screen,
                                               WholeRepaint(picture, width, height, each.scaling, each.filtering, path)),
                               "")
@@ -165,12 +205,12 @@ TEST(ChangedParts, RotatingFramebuffersEachTakeWhatTheyMissedAndTheDamageMakesTh
         size_t next = 0;
         PlayFrames(
             uint32_t(width * 17 + height), 60,
-            [&](const std::vector<uint16_t>& picture, bool whole, int frame) {
+            [&](const std::vector<uint16_t>& picture, bool whole, const host::PictureChanges& named, int frame) {
                 if (whole) changes.SendWhole();
                 if (frame % 5 != 3) next = 1 - next;
                 Buffer& buffer = buffers[next];
                 screen.CopyFrom(buffer.pixels,
-                                changes.Show(picture.data(), &buffer.held, buffer.pixels.pixels.data(), width));
+                                changes.Show(picture.data(), &buffer.held, buffer.pixels.pixels.data(), width, named));
                 Output repaint = WholeRepaint(picture, width, height, each.scaling, each.filtering,
                                               sdl_host::AvailableVectorPaths().back());
                 ASSERT_EQ(FirstDifference(buffer.pixels, repaint), "") << "the buffer, frame " << frame;
@@ -204,6 +244,44 @@ TEST(ChangedParts, APictureLikeTheLastSendsNothingAndSmallChangesSendLittle) {
     // The screen is 1.8 times the picture: the star of row 500 lies near output row 900, column 960.
     EXPECT_LE(std::abs(sent[2].y - 900), 4);
     EXPECT_LE(std::abs(sent[2].x - 960), 16);
+}
+
+TEST(ChangedParts, AFlipAfterTheOneHeldIsComparedOnlyWhereItsChangesSay) {
+    constexpr int kBlocks = (kWidth + host::kChangeBlockWidth - 1) / host::kChangeBlockWidth;
+    std::vector<uint16_t> picture(size_t(kWidth) * kHeight, 0);
+    std::vector<uint8_t> named(size_t(kBlocks) * kHeight, 0);
+    // A star at (10, 100) that the drawing names, and one at (700, 300) that
+    // it does not: what a host takes on trust shows where it looked.
+    named[100 * kBlocks + 0] = 1;
+    const PictureRect star{10, 100, 1, 1}, unnamed{700, 300, 1, 1};
+    struct Case {
+        const char* what;
+        uint64_t heldFlip;
+        uint64_t flip;
+        const uint8_t* blocks;
+        std::vector<PictureRect> parts;
+    };
+    const Case cases[] = {
+        {"the flip after the one held", 1, 2, named.data(), {star}},
+        {"a flip after a missed one", 1, 3, named.data(), {star, unnamed}},
+        {"changes not known", 1, 2, nullptr, {star, unnamed}},
+        {"a picture of the host's own held", 0, 1, named.data(), {star, unnamed}},
+        {"the host's own picture", 1, 0, named.data(), {star, unnamed}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        HeldPicture held;
+        std::fill(picture.begin(), picture.end(), uint16_t(0));
+        ASSERT_EQ(held.Take(picture.data(), kWidth, kHeight, host::PictureChanges{each.heldFlip, nullptr}).size(), 1u);
+        picture[100 * kWidth + 10] = 0xFFFF;
+        picture[300 * kWidth + 700] = 0xFFFF;
+        const std::vector<PictureRect>& parts =
+            held.Take(picture.data(), kWidth, kHeight, host::PictureChanges{each.flip, each.blocks});
+        EXPECT_TRUE(std::equal(parts.begin(), parts.end(), each.parts.begin(), each.parts.end(),
+                               [](const PictureRect& a, const PictureRect& b) {
+                                   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+                               }));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "drawn_blocks.h"
 #include "gdi_objects.h"
 #include "host.h"
 #include "injected_faults.h"
@@ -27,6 +28,9 @@ namespace {
 
 int g_liveSurfaces = 0;
 std::vector<int> g_stretchColumns;
+// Counted across every flip chain, so that a host never takes a picture of
+// one chain for the one before a picture of another.
+uint64_t g_flips = 0;
 
 // The only mode the stand-in can set: the game's fixed screen.
 constexpr int kModeWidth = 800;
@@ -147,8 +151,11 @@ IDirectDrawSurface7::IDirectDrawSurface7(std::shared_ptr<DeviceState> device, in
       caps_(caps),
       pixels_(size_t(width) * size_t(height), 0) {
     ++g_liveSurfaces;
-    if (caps & DDSCAPS_PRIMARYSURFACE)
+    if (caps & (DDSCAPS_PRIMARYSURFACE | DDSCAPS_BACKBUFFER)) drawn_ = std::make_unique<DrawnBlocks>(width, height);
+    if (caps & DDSCAPS_PRIMARYSURFACE) {
         backBuffer_ = new IDirectDrawSurface7(device_, width, height, DDSCAPS_BACKBUFFER);
+        flipped_ = std::make_unique<DrawnBlocks>(width, height);
+    }
 }
 
 IDirectDrawSurface7::~IDirectDrawSurface7() {
@@ -166,8 +173,17 @@ void IDirectDrawSurface7::OwnPixels() {
 }
 
 uint16_t* IDirectDrawSurface7::Pixels() {
+    if (drawn_ != nullptr) drawn_->Forget();
+    return PixelsToDraw();
+}
+
+uint16_t* IDirectDrawSurface7::PixelsToDraw() {
     OwnPixels();
     return pixels_.data();
+}
+
+void IDirectDrawSurface7::NoteDrawn(const RECT& area) {
+    if (drawn_ != nullptr) drawn_->Drew(area);
 }
 
 std::shared_ptr<const std::vector<uint16_t>> IDirectDrawSurface7::SharePixels() {
@@ -180,6 +196,20 @@ void IDirectDrawSurface7::AdoptPixels(std::shared_ptr<const std::vector<uint16_t
     if (pixels == nullptr || pixels->size() != size_t(width_) * size_t(height_)) return;
     shared_ = std::move(pixels);
     pixels_ = std::vector<uint16_t>();
+    if (drawn_ != nullptr) drawn_->Forget();
+}
+
+void IDirectDrawSurface7::FillWhole(uint16_t color) {
+    uint16_t* pixels = PixelsToDraw();
+    // Outside the blocks drawn since the last fill the colour is already there.
+    if (drawn_ != nullptr && drawn_->Known() && drawn_->Fill() == color) {
+        drawn_->ForEachDrawnRun([&](int y, int left, int right) {
+            FillPixels(pixels + size_t(y) * size_t(width_) + size_t(left), size_t(right - left), color);
+        });
+    } else {
+        FillPixels(pixels, size_t(width_) * size_t(height_), color);
+    }
+    if (drawn_ != nullptr) drawn_->Filled(color);
 }
 
 bool IDirectDrawSurface7::ClipTo(RECT& rect) const {
@@ -207,14 +237,19 @@ HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, IDirectDrawSurface7* source, L
         if (IsEmpty(visible)) return DD_OK;
         auto color = uint16_t(fx->dwFillColor);
         size_t span = size_t(visible.right - visible.left);
-        uint16_t* first = Pixels() + size_t(visible.top) * size_t(width_) + size_t(visible.left);
         size_t rows = size_t(visible.bottom - visible.top);
+        if (span == size_t(width_) && rows == size_t(height_)) {
+            FillWhole(color);
+            return DD_OK;
+        }
+        uint16_t* first = PixelsToDraw() + size_t(visible.top) * size_t(width_) + size_t(visible.left);
         // Whole rows lie end to end: one fill covers them all.
         if (span == size_t(width_)) {
             FillPixels(first, span * rows, color);
         } else {
             for (size_t y = 0; y < rows; ++y) FillPixels(first + y * size_t(width_), span, color);
         }
+        NoteDrawn(visible);
         return DD_OK;
     }
 
@@ -242,7 +277,8 @@ HRESULT IDirectDrawSurface7::Blt(LPRECT destRect, IDirectDrawSurface7* source, L
     }
     // The destination first: should it share its pixels with the source, the
     // source is then read from the copy it keeps.
-    uint16_t* destPixels = Pixels();
+    uint16_t* destPixels = PixelsToDraw();
+    NoteDrawn(visible);
     const uint16_t* sourcePixels = static_cast<const IDirectDrawSurface7*>(source)->Pixels();
     for (LONG y = visible.top; y < visible.bottom; ++y) {
         int64_t sourceY = from.top + (int64_t(y) - dest.top) * fromHeight / destHeight;
@@ -278,8 +314,12 @@ HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7* target, DWORD) {
     OwnPixels();
     backBuffer_->OwnPixels();
     pixels_.swap(backBuffer_->pixels_);
+    drawn_.swap(backBuffer_->drawn_);
+    host::PictureChanges changes{++g_flips, nullptr};
+    if (DrawnBlocks::Differences(*flipped_, *drawn_, &changes_)) changes.blocks = changes_.data();
+    *flipped_ = *drawn_;
     seam::NoteFlip(pixels_.data(), width_, height_);
-    host::Present(pixels_.data(), width_, height_);
+    host::Present(pixels_.data(), width_, height_, changes);
     return DD_OK;
 }
 

@@ -108,6 +108,7 @@ static_assert(sizeof(DDBLTFX) == 100, "callers fill dwSize with 100");
 namespace ddraw_detail {
 struct DeviceState;
 }
+class DrawnBlocks;
 
 class IDirectDrawClipper : public RefCounted {
 public:
@@ -134,9 +135,14 @@ public:
     // Direct pixel access for the GDI stand-in, the hosts and tests.
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // Writing access gives the surface pixels of its own first, should it share them.
+    // Writing access gives the surface pixels of its own first, should it
+    // share them; what is written may be anywhere.
     uint16_t* Pixels();
     const uint16_t* Pixels() const { return shared_ ? shared_->data() : pixels_.data(); }
+    // Writing access for drawing that then says where it drew, so that the
+    // flip chain keeps knowing which of its parts changed.
+    uint16_t* PixelsToDraw();
+    void NoteDrawn(const RECT& area);
 
     // Surfaces filled from the same picture share one set of pixels until one
     // of them is drawn on; the platform layer's bitmap copy hands them around.
@@ -149,6 +155,7 @@ public:
 private:
     bool ClipTo(RECT& rect) const;
     void OwnPixels();
+    void FillWhole(uint16_t color);
 
     std::shared_ptr<ddraw_detail::DeviceState> device_;
     int width_;
@@ -161,6 +168,11 @@ private:
     IDirectDrawClipper* clipper_ = nullptr;
     IDirectDrawSurface7* backBuffer_ = nullptr;  // owned by a primary surface
     HDC dc_ = nullptr;
+    // The flip chain's: what each buffer holds, and on the primary, what the
+    // picture flipped last held and where the next may differ from it.
+    std::unique_ptr<DrawnBlocks> drawn_;
+    std::unique_ptr<DrawnBlocks> flipped_;
+    std::vector<uint8_t> changes_;
 };
 typedef IDirectDrawSurface7* LPDIRECTDRAWSURFACE7;
 

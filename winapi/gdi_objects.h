@@ -51,6 +51,7 @@ void DestroySurfaceDC(HDC dc);
 int LiveObjectCount();
 
 // Draws text in the default font onto RGB565 pixels; implemented with a glyph cache.
-void DrawText(uint16_t* pixels, int width, int height, int x, int y, const char* text, int length, COLORREF color);
+// Returns the part of the picture it may have written, on the picture.
+RECT DrawText(uint16_t* pixels, int width, int height, int x, int y, const char* text, int length, COLORREF color);
 
 }  // namespace gdi

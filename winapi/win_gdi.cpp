@@ -135,7 +135,8 @@ BOOL StretchBlt(HDC dest, int destX, int destY, int destWidth, int destHeight, H
     }
     int x0 = std::max(destX, 0), x1 = std::min(destX + destWidth, surface->Width());
     int y0 = std::max(destY, 0), y1 = std::min(destY + destHeight, surface->Height());
-    uint16_t* pixels = surface->Pixels();
+    uint16_t* pixels = surface->PixelsToDraw();
+    if (x0 < x1 && y0 < y1) surface->NoteDrawn(RECT{x0, y0, x1, y1});
     for (int y = y0; y < y1; ++y) {
         int sy = srcY + int(int64_t(y - destY) * srcHeight / destHeight);
         if (sy < 0 || sy >= bitmap->height) continue;
@@ -168,6 +169,7 @@ int SetBkMode(HDC dc, int mode) {
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
     if (!gdi::IsDeviceContext(dc) || dc->surface == nullptr || text == nullptr || length < 0) return FALSE;
     IDirectDrawSurface7* surface = dc->surface;
-    gdi::DrawText(surface->Pixels(), surface->Width(), surface->Height(), x, y, text, length, dc->textColor);
+    surface->NoteDrawn(
+        gdi::DrawText(surface->PixelsToDraw(), surface->Width(), surface->Height(), x, y, text, length, dc->textColor));
     return TRUE;
 }

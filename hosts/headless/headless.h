@@ -45,6 +45,13 @@ using PresentHook = std::function<void(const uint16_t* pixels, int width, int he
 void SetPresentHook(PresentHook hook);
 int PresentCount();
 const std::vector<uint16_t>& LastPresented();
+// What the stand-ins said of the last flip's changes: its number, and the
+// blocks where it may differ from the flip before (empty where not known).
+struct PresentedChanges {
+    uint64_t flip = 0;
+    std::vector<uint8_t> blocks;
+};
+const PresentedChanges& LastChanges();
 
 bool CursorVisible();
 bool WindowOpen();

@@ -23,6 +23,7 @@ struct HeadlessState {
     headless::PresentHook presentHook;
     int presents = 0;
     std::vector<uint16_t> lastPresented;
+    headless::PresentedChanges lastChanges;
     bool cursorVisible = true;
     bool windowOpen = false;
     bool displayOpen = false;
@@ -87,6 +88,7 @@ const std::vector<std::string>& Problems() { return g_state.problems; }
 void SetPresentHook(PresentHook hook) { g_state.presentHook = std::move(hook); }
 int PresentCount() { return g_state.presents; }
 const std::vector<uint16_t>& LastPresented() { return g_state.lastPresented; }
+const PresentedChanges& LastChanges() { return g_state.lastChanges; }
 bool CursorVisible() { return g_state.cursorVisible; }
 bool WindowOpen() { return g_state.windowOpen; }
 bool DisplayOpen() { return g_state.displayOpen; }
@@ -108,9 +110,15 @@ bool OpenDisplay(int, int, std::string*) {
     return true;
 }
 
-void Present(const uint16_t* pixels, int width, int height) {
+void Present(const uint16_t* pixels, int width, int height, const PictureChanges& changes) {
     ++g_state.presents;
     g_state.lastPresented.assign(pixels, pixels + size_t(width) * size_t(height));
+    g_state.lastChanges.flip = changes.flip;
+    const size_t blocks = size_t((width + kChangeBlockWidth - 1) / kChangeBlockWidth) * size_t(height);
+    if (changes.blocks != nullptr)
+        g_state.lastChanges.blocks.assign(changes.blocks, changes.blocks + blocks);
+    else
+        g_state.lastChanges.blocks.clear();
     if (g_state.presentHook) g_state.presentHook(pixels, width, height);
     g_state.clock += g_state.flipAdvance;
 }

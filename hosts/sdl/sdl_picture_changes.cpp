@@ -16,10 +16,11 @@ void ChangedPartsScaler::Configure(int pictureWidth, int pictureHeight, int outp
 }
 
 const std::vector<PictureRect>& ChangedPartsScaler::Show(const uint16_t* picture, HeldPicture* framebuffer,
-                                                         uint32_t* output, int pitch) {
-    const std::vector<PictureRect>& changed = shown_.Take(picture, pictureWidth_, pictureHeight_);
+                                                         uint32_t* output, int pitch,
+                                                         const host::PictureChanges& changes) {
+    const std::vector<PictureRect>& changed = shown_.Take(picture, pictureWidth_, pictureHeight_, changes);
     const std::vector<PictureRect>& missed =
-        framebuffer != nullptr ? framebuffer->Take(picture, pictureWidth_, pictureHeight_) : changed;
+        framebuffer != nullptr ? framebuffer->Take(picture, pictureWidth_, pictureHeight_, changes) : changed;
     for (const PictureRect& part : missed) scaler_.DrawPart(picture, output, pitch, part);
     sent_.clear();
     // A picture new everywhere goes with its borders: the X server copies

@@ -37,9 +37,10 @@ public:
     // where it differs from what that one holds (its own held picture, or with
     // none the picture shown before: a framebuffer of its own); returns the
     // output's rectangles that differ from the picture shown before, empty when
-    // none does. pitch is the output's row length in pixels.
-    const std::vector<PictureRect>& Show(const uint16_t* picture, HeldPicture* framebuffer, uint32_t* output,
-                                         int pitch);
+    // none does. pitch is the output's row length in pixels; changes, where the
+    // picture may differ from the flip before it.
+    const std::vector<PictureRect>& Show(const uint16_t* picture, HeldPicture* framebuffer, uint32_t* output, int pitch,
+                                         const host::PictureChanges& changes = host::PictureChanges());
 
 private:
     PictureScaler scaler_;

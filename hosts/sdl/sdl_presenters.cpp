@@ -42,7 +42,7 @@ public:
         SDL_DestroyRenderer(renderer_);
     }
 
-    void Show(const uint16_t* pixels) override {
+    void Show(const uint16_t* pixels, const host::PictureChanges&) override {
         int width = 0, height = 0;
         if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) return;
         if (width != outputWidth_ || height != outputHeight_) {
@@ -107,14 +107,14 @@ class FramebufferPresenter : public sdl_host::Presenter {
 public:
     FramebufferPresenter(SDL_Window* window, const PictureSetup& setup) : window_(window), setup_(setup) {}
 
-    void Show(const uint16_t* pixels) override {
+    void Show(const uint16_t* pixels, const host::PictureChanges& changes) override {
         SDL_Surface* surface = SDL_GetWindowSurface(window_);
         if (surface == nullptr) return;
         bool relaid = surface != surface_ || surface->w != outputWidth_ || surface->h != outputHeight_;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         if (relaid) Relayout(surface);
         const std::vector<PictureRect>& sent = changes_.Show(pixels, nullptr, static_cast<uint32_t*>(surface->pixels),
-                                                             surface->pitch / int(sizeof(uint32_t)));
+                                                             surface->pitch / int(sizeof(uint32_t)), changes);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         if (sent.empty()) return;
         rects_.clear();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host.h"
 #include "sdl_settings.h"
 
 namespace sdl_host {
@@ -18,8 +19,9 @@ class Presenter {
 public:
     virtual ~Presenter() = default;
     // Shows one picture of the size the presenter was made for, placed and
-    // scaled in the window as the settings ask.
-    virtual void Show(const uint16_t* pixels) = 0;
+    // scaled in the window as the settings ask; changes say where it may differ
+    // from the flip before, for a presenter that sends only what changed.
+    virtual void Show(const uint16_t* pixels, const host::PictureChanges& changes) = 0;
     // The next picture goes to the window whole, not only where it changed:
     // after a notice or the paused picture. A renderer always sends it whole.
     virtual void SendWhole() {}

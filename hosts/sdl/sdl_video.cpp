@@ -365,8 +365,12 @@ const uint16_t* WithNotice(const uint16_t* pixels) {
     return g_video.markedPicture.data();
 }
 
-void ShowPicture(const uint16_t* pixels) {
-    g_video.presenter->Show(WithNotice(pixels));
+// changes: where the picture may differ from the flip before; none for a
+// picture shown again, whose flip the presenter may hold already.
+void ShowPicture(const uint16_t* pixels, const host::PictureChanges& changes) {
+    const uint16_t* shown = WithNotice(pixels);
+    // A picture with the notice over it is the host's own, not the flip's.
+    g_video.presenter->Show(shown, shown == pixels ? changes : host::PictureChanges());
     g_video.noticeOnScreen = g_video.noticeUntilNs != 0;
     if (g_video.fullScreenPending) {
         g_video.fullScreenPending = false;
@@ -374,7 +378,7 @@ void ShowPicture(const uint16_t* pixels) {
     }
 }
 
-void ShowPaced(const uint16_t* pixels) {
+void ShowPaced(const uint16_t* pixels, const host::PictureChanges& changes) {
     // Vsync alone can't be trusted to wait (virtual displays, framebuffers,
     // some drivers), and the game's movement needs frames of a real duration:
     // the flips keep a schedule of their own.
@@ -383,18 +387,18 @@ void ShowPaced(const uint16_t* pixels) {
     // (the rest of the title's slides) go out without waiting for their slots.
     bool closing = sdl_host::ClosePending();
     if (!closing) SleepUntilNs(times.presentAtNs);
-    ShowPicture(pixels);
+    ShowPicture(pixels, changes);
     if (!closing) SleepUntilNs(times.returnAtNs);
 }
 
 // A playback faster than it was played runs more frames than the screen has
 // refreshes: a picture shows only when the screen is due a new one, and no
 // flip waits.
-void ShowWhenDue(const uint16_t* pixels) {
+void ShowWhenDue(const uint16_t* pixels, const host::PictureChanges& changes) {
     int64_t now = MonotonicNs();
     if (now < g_video.nextFastShowNs) return;
     g_video.nextFastShowNs = now + 1000000000 / g_video.pacer->FramesPerSecond();
-    ShowPicture(pixels);
+    ShowPicture(pixels, changes);
 }
 
 }  // namespace
@@ -423,7 +427,7 @@ void ShowPausedPicture(bool byKey) {
         DrawCentredText(g_video.markedPicture, width, height, "Sound off: M to hear it", 1, height / 2 + 55);
     // Shown again after an expose or a resize as well, the held picture is drawn whole.
     g_video.presenter->RedrawWhole();
-    g_video.presenter->Show(g_video.markedPicture.data());
+    g_video.presenter->Show(g_video.markedPicture.data(), host::PictureChanges());
 }
 
 const uint16_t* ShownPicture(int* width, int* height) {
@@ -446,7 +450,7 @@ void RedrawWholePicture() {
 void ShowNoticeChange() {
     if (g_video.presenter == nullptr || g_video.shownPixels == nullptr) return;
     bool due = g_video.noticeUntilNs != 0 && MonotonicNs() < g_video.noticeUntilNs;
-    if (due != g_video.noticeOnScreen) ShowPicture(g_video.shownPixels);
+    if (due != g_video.noticeOnScreen) ShowPicture(g_video.shownPixels, host::PictureChanges());
 }
 
 void ToggleFullScreen() {
@@ -573,12 +577,12 @@ bool OpenDisplay(int width, int height, std::string* why) {
     return true;
 }
 
-void Present(const uint16_t* pixels, int width, int height) {
+void Present(const uint16_t* pixels, int width, int height, const PictureChanges& changes) {
     if (g_video.presenter == nullptr || width != g_video.pictureWidth || height != g_video.pictureHeight) return;
     if (sdl_host::ClockSpeed() > 1)
-        ShowWhenDue(pixels);
+        ShowWhenDue(pixels, changes);
     else
-        ShowPaced(pixels);
+        ShowPaced(pixels, changes);
     g_video.shownPixels = pixels;
     if (g_video.flipLog && !g_video.flipLog.Stopped() && !g_video.flipLog.Write(std::to_string(host::NowMs()) + "\n"))
         host::ReportProblem("the flip log " + ShownName(g_video.flipLog.Path()) + " could not be written (" +

@@ -125,7 +125,7 @@ public:
         return true;
     }
 
-    void Show(const uint16_t* pixels) override {
+    void Show(const uint16_t* pixels, const host::PictureChanges& changes) override {
         int width = 0, height = 0;
         SDL_GetWindowSize(window_, &width, &height);
         if (width <= 0 || height <= 0) return;
@@ -133,7 +133,8 @@ public:
         wl_display_dispatch_queue_pending(display_, queue_);
         SharedBuffer* free = FreeBuffer();
         if (free == nullptr) return;
-        const std::vector<sdl_host::PictureRect>& damage = changes_.Show(pixels, free->Held(), free->Pixels(), width);
+        const std::vector<sdl_host::PictureRect>& damage =
+            changes_.Show(pixels, free->Held(), free->Pixels(), width, changes);
         // Nothing changed: the buffer on the screen shows the picture already.
         if (damage.empty()) return;
         free->Attach(surface_);

@@ -270,9 +270,9 @@ bool OpenDisplay(int width, int height, std::string*) {
     return true;
 }
 
-void Present(const uint16_t* pixels, int width, int height) {
+void Present(const uint16_t* pixels, int width, int height, const PictureChanges& changes) {
     g_web.rgba.resize(size_t(width) * size_t(height));
-    const std::vector<host::PictureRect>& parts = g_web.shown.Take(pixels, width, height);
+    const std::vector<host::PictureRect>& parts = g_web.shown.Take(pixels, width, height, changes);
     for (const host::PictureRect& part : parts)
         for (int y = part.y; y < part.y + part.height; ++y) {
             const size_t start = size_t(y) * size_t(width) + size_t(part.x);
