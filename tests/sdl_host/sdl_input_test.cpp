@@ -32,6 +32,11 @@ int64_t MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// Ctrl-C as a terminal hands it to the game it starts, before SDL first looks:
+// a shell that starts these tests in the background hands it ignored, and SDL
+// leaves an ignored signal ignored, so the close by Ctrl-C would never come.
+[[maybe_unused]] const bool kInterruptAsATerminalGivesIt = std::signal(SIGINT, SIG_DFL) != SIG_ERR;
+
 // The game's window and display, opened the way the game opens them; full
 // screen on the dummy driver's 1024 x 768 desktop scales the picture by 1.28.
 class DesktopInputTest : public ::testing::Test {
