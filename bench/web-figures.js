@@ -179,8 +179,8 @@ async function main() {
     browsers.push(await launch(0));
     const game = { name: "the game", ...(await opened(browsers[1], "about:blank")) };
     // A page opened in the first seconds of a browser without a GPU can get a
-    // renderer that composites in software for as long as it lives, which
-    // paints the canvas into the page's tiles at every frame: twice the cost,
+    // canvas without acceleration for as long as it lives, a bitmap that the
+    // renderer paints into the page's tiles at every frame: twice the cost,
     // for one run in three here. The plain page opens long after its
     // browser's start; the game's waits as well, so both are measured as a
     // browser that has settled shows them.
